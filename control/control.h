@@ -1,0 +1,62 @@
+// The control object a host creates: its request state, the six automation methods with the
+// two command grammars, and the draw cycle that carries the requests out.
+//
+// The methods never compute: they record what is wanted and, for dalPlay, dalSetSeq and
+// dalCommand, ask the host to repaint. All work happens in the next OnDraw.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "material/material.h"
+#include "platform/platform.h"
+#include "present/present.h"
+
+namespace tarnel {
+
+class CtarnelCtrl {
+public:
+    // Builds the request state, the frame bank (from `data`) and the presentation bitmap.
+    CtarnelCtrl(Host& host, Clock& clock, Tone& tone, const ModuleData& data = carriedData());
+    CtarnelCtrl(const CtarnelCtrl&) = delete;
+    CtarnelCtrl& operator=(const CtarnelCtrl&) = delete;
+
+    // Automation methods. Texts are 8-bit characters (see textFromUtf8).
+    void AboutBox();
+    void dalPlay(int16_t buff, int16_t how);
+    void dalSetSeq(int16_t seq, int16_t buff);
+    void dalCommand(std::string_view txt);
+    void kovCommand(std::string_view txt);
+    void kovin(int16_t seq, int16_t what);
+
+    // The paint: no surface means no change; otherwise set-sequence copy, at most one mode,
+    // rate alignment, play, title screen, then the one-shot flags are cleared.
+    void OnDraw(Surface* surface, const Rect& bounds);
+
+    // Request state.
+    uint8_t setSequenceRequest = 0;
+    uint8_t splashRequest = 1;
+    uint8_t playRequest = 0;
+    char versionText[16] = "ver 6.36";
+    int16_t requestedMode = 0;
+    int16_t sequence = 0;
+    int16_t parameter = 0;
+    int16_t targetBuffer = 0;
+    int16_t playHow = 0;
+    int16_t setSequenceNumber = 0;
+    int32_t labelDisplay = 0;
+
+    FrameBank bank;
+    Presenter presenter;
+
+private:
+    Host& host_;
+    Clock& clock_;
+};
+
+// How every host hands text to the parser: UTF-8 decoded, characters up to U+00FF as their
+// Latin-1 byte, every other character (and every malformed sequence) as '?'.
+std::string textFromUtf8(std::string_view utf8);
+
+}  // namespace tarnel

@@ -1,0 +1,88 @@
+// Picture: one plane of 16-bit signed samples, and the operations the coder builds on.
+//
+// The samples lie in one contiguous row-major block; rows[y] points at row y, so a sample is
+// rows[y][x] and rows[0] is the start of the whole block. Pictures are created once and then
+// referred to by pointer; content moves between them only through the operations below.
+#pragma once
+
+#include <cstdint>
+
+#include "picture/sizes.h"
+
+namespace tarnel {
+
+class Picture {
+public:
+    Picture() = default;
+    Picture(int16_t width, int16_t height) { create(width, height); }
+    ~Picture() { destroy(); }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+    // Allocates width x height samples, uninitialised. A non-positive dimension gives the
+    // empty picture (width = height = 0, no rows). Releases any previous content first.
+    void create(int16_t width, int16_t height);
+    void destroy();
+    bool empty() const { return rows == nullptr; }
+    int32_t samples() const { return width * height; }
+    int16_t* data() { return rows ? rows[0] : nullptr; }
+    const int16_t* data() const { return rows ? rows[0] : nullptr; }
+
+    // Whole-picture operations; each walks the block as one linear run.
+    // assign copies this picture's sample count, but never reads past a smaller source.
+    Picture& assign(const Picture& source);
+    Picture& fill(int16_t value);
+    Picture& addConstant(int16_t value);   // saturating
+    Picture& subtract(const Picture* other);  // saturating; absent or other size: no change
+
+    // Each sample of the rectangle becomes the source sample (this picture's own when none)
+    // clamped to [low, high]. The rectangle is clamped to both pictures.
+    void clip(int16_t low, int16_t high, int16_t x, int16_t y, int16_t w, int16_t h,
+              const Picture* source = nullptr);
+    // A straight line of one value; the endpoint with the larger column (or, for steep lines,
+    // the larger row) is not drawn; samples outside the picture are skipped.
+    void drawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int16_t value);
+
+    // 8x8 DCT-II / DCT-III, orthonormal, single precision, rounded half away from zero.
+    // The destination is this picture; the source defaults to it (in place is safe).
+    // Defined with the transform.
+    void forwardDctBlock(int x, int y, const Picture* source = nullptr);
+    void inverseDctBlock(int x, int y, const Picture* source = nullptr);
+    void forwardDct(const Picture* source = nullptr);
+    void inverseDct(const Picture* source = nullptr);
+
+    int16_t** rows = nullptr;
+    int32_t width = 0;
+    int32_t height = 0;
+};
+
+// One whole-sample motion vector, pointing from a block to its reference.
+struct MotionVector {
+    int32_t dx;
+    int32_t dy;
+};
+
+// The 36 x 44 blocks a frame's vectors apply to: block (bx, by) covers columns
+// originX + size*bx ... + size-1 and rows originY + size*by ... + size-1.
+struct BlockGrid {
+    int size;
+    int originX;
+    int originY;
+};
+inline constexpr BlockGrid kCanvasGrid{8, 0, 0};
+inline constexpr BlockGrid kWindowGrid{4, kWindowX, kWindowY};
+
+enum class Compensation { subtract, copy, add };
+
+// For every block of the grid, in raster order with the next of the frame's 36 x 44 vectors:
+// destination block (-|=|+) reference block displaced by the vector, in wrapping 16-bit
+// arithmetic. Reference positions outside the reference picture read its nearest edge sample.
+// Destination samples outside the grid's area are untouched.
+void motionCompensate(Picture& destination, const Picture& reference,
+                      const MotionVector* vectors, const BlockGrid& grid, Compensation kind);
+
+// True when TARNEL_REFERENCE=1 in the environment: every kernel then takes its plain
+// reference path, so a whole test suite can run both ways.
+bool referenceKernelsOnly();
+
+}  // namespace tarnel

@@ -1,0 +1,56 @@
+// Presentation: a picture of a display buffer turned into a grey screen image and drawn at the
+// control's top-left corner with its label, and stepping or playing a display buffer.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "material/material.h"
+#include "platform/platform.h"
+
+namespace tarnel {
+
+// The colours the control paints with.
+inline constexpr Rgb kFillColour{217, 205, 189};
+inline constexpr Rgb kTextColour{0, 41, 153};
+inline constexpr Rgb kEraseColour{222, 222, 222};
+inline constexpr Rgb kWindowBackground{251, 238, 206};  // QCIF background and label box
+
+// What presentation reads of the control's request state.
+struct PresentState {
+    int16_t targetBuffer;
+    int16_t sequence;
+    int16_t setSequenceNumber;
+    int32_t labelDisplay;
+};
+
+// Play "how" values.
+inline constexpr int16_t kPlayAll = 0;
+inline constexpr int16_t kPlayNext = 1;
+inline constexpr int16_t kPlayPrevious = -1;
+inline constexpr int16_t kPlayLast = 100;
+inline constexpr int16_t kPlayFirst = -100;
+
+// Low 8 bits of every sample as grey B, G, R, 0; one linear pass, no clipping.
+void convertCanvas(const Picture& picture, uint8_t* image);
+// Background RGB(251, 238, 206) everywhere, then the 176x144 window converted as above.
+void convertWindow(const Picture& picture, uint8_t* image);
+
+class Presenter {
+public:
+    Presenter();  // allocates the presentation bitmap (kImageBytes), once
+
+    // Draws picture `index` of the buffer chosen by targetBuffer (nothing for other targets).
+    void presentFrame(Surface& surface, FrameBank& bank, const PresentState& state, int index);
+    // Carries out a play request on the buffer chosen by targetBuffer: play all at `rate`
+    // frames per second (waiting 1000 / rate ms before each frame), next, previous, first, last.
+    void play(Surface& surface, Clock& clock, FrameBank& bank, const PresentState& state,
+              int32_t rate, int16_t how);
+
+    const uint8_t* bitmap() const { return bitmap_.get(); }
+
+private:
+    std::unique_ptr<uint8_t[]> bitmap_;
+};
+
+}  // namespace tarnel

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what building and checking tarnel needs on a fresh Debian machine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+          libfftw3-dev libpng-dev libcairo2-dev fonts-dejavu-core
+          emscripten node-acorn nodejs npm chromium valgrind clang libclang-rt-14-dev)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+if [ -f package-lock.json ]; then
+    [ -d node_modules ] || npm ci --no-audit --no-fund
+fi

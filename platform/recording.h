@@ -33,8 +33,8 @@ enum class DrawOp : uint8_t {
 };
 
 struct DrawCommand {
-    DrawOp op;
-    int64_t time;      // clock time when the operation was made, ms
+    DrawOp op = DrawOp::setTextColor;
+    int64_t time = 0;  // clock time when the operation was made, ms
     Rgb colour{};      // setTextColor, setTextBackground, fillRect
     Rect rect{};       // drawTextInRect, fillRect
     int32_t x = 0;     // drawText
@@ -61,6 +61,8 @@ public:
     std::vector<std::vector<uint8_t>> images;  // 405,504 bytes each, B, G, R, 0
 
 private:
+    DrawCommand command(DrawOp op);
+
     Clock& clock_;
 };
 

@@ -1,0 +1,125 @@
+// The vectorized picture kernels. Written with SSE2 intrinsics, which also compile for
+// WebAssembly (emscripten with -msse2 -msimd128), where the saturating 16-bit add and subtract
+// become single SIMD instructions. Tails shorter than a vector go to the reference kernels.
+#include <cstring>
+
+#include "picture/kernels.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace tarnel {
+
+namespace {
+
+// A block copy; memcpy is the fastest one the platform has. Copying onto itself is a no-op.
+void copyFast(int16_t* dst, const int16_t* src, int32_t count) {
+    if (dst != src) std::memcpy(dst, src, size_t(count) * sizeof(int16_t));
+}
+
+#if defined(__SSE2__)
+
+// 16 samples per step: two vectors keep both load and store ports busy.
+void fillSse2(int16_t* dst, int32_t count, int16_t value) {
+    const __m128i v = _mm_set1_epi16(value);
+    int32_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 8), v);
+    }
+    pictureReferenceKernels().fill(dst + i, count - i, value);
+}
+
+void addConstantSse2(int16_t* dst, int32_t count, int16_t value) {
+    const __m128i v = _mm_set1_epi16(value);
+    int32_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        auto* p = reinterpret_cast<__m128i*>(dst + i);
+        const __m128i a = _mm_loadu_si128(p);
+        const __m128i b = _mm_loadu_si128(p + 1);
+        _mm_storeu_si128(p, _mm_adds_epi16(a, v));
+        _mm_storeu_si128(p + 1, _mm_adds_epi16(b, v));
+    }
+    pictureReferenceKernels().addConstant(dst + i, count - i, value);
+}
+
+void subtractSse2(int16_t* dst, const int16_t* other, int32_t count) {
+    int32_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        auto* p = reinterpret_cast<__m128i*>(dst + i);
+        const auto* q = reinterpret_cast<const __m128i*>(other + i);
+        const __m128i a = _mm_subs_epi16(_mm_loadu_si128(p), _mm_loadu_si128(q));
+        const __m128i b = _mm_subs_epi16(_mm_loadu_si128(p + 1), _mm_loadu_si128(q + 1));
+        _mm_storeu_si128(p, a);
+        _mm_storeu_si128(p + 1, b);
+    }
+    pictureReferenceKernels().subtract(dst + i, other + i, count - i);
+}
+
+template <Compensation kind>
+__m128i compensate(__m128i d, __m128i p) {
+    if constexpr (kind == Compensation::subtract) return _mm_sub_epi16(d, p);
+    if constexpr (kind == Compensation::copy) return p;
+    if constexpr (kind == Compensation::add) return _mm_add_epi16(d, p);
+}
+
+// Rows of 8 samples are one full vector, rows of 4 the low half of one.
+template <Compensation kind, int size>
+void compensateRows(int16_t* dst, ptrdiff_t dstStride, const int16_t* ref, ptrdiff_t refStride) {
+    for (int r = 0; r < size; ++r, dst += dstStride, ref += refStride) {
+        auto* d = reinterpret_cast<__m128i*>(dst);
+        const auto* p = reinterpret_cast<const __m128i*>(ref);
+        if constexpr (size == 8) {
+            _mm_storeu_si128(d, compensate<kind>(_mm_loadu_si128(d), _mm_loadu_si128(p)));
+        } else {
+            _mm_storel_epi64(d, compensate<kind>(_mm_loadl_epi64(d), _mm_loadl_epi64(p)));
+        }
+    }
+}
+
+template <int size>
+void compensateSized(int16_t* dst, ptrdiff_t dstStride, const int16_t* ref, ptrdiff_t refStride,
+                     Compensation kind) {
+    switch (kind) {
+        case Compensation::subtract:
+            return compensateRows<Compensation::subtract, size>(dst, dstStride, ref, refStride);
+        case Compensation::copy:
+            return compensateRows<Compensation::copy, size>(dst, dstStride, ref, refStride);
+        case Compensation::add:
+            return compensateRows<Compensation::add, size>(dst, dstStride, ref, refStride);
+    }
+}
+
+// The grids use blocks of 8 and 4; other sizes take the reference loop.
+void compensateBlockSse2(int16_t* dst, ptrdiff_t dstStride, const int16_t* ref, ptrdiff_t refStride,
+                         int size, Compensation kind) {
+    if (size == 8) return compensateSized<8>(dst, dstStride, ref, refStride, kind);
+    if (size == 4) return compensateSized<4>(dst, dstStride, ref, refStride, kind);
+    pictureReferenceKernels().compensateBlock(dst, dstStride, ref, refStride, size, kind);
+}
+
+#endif
+
+}  // namespace
+
+const PictureKernels& pictureFastKernels() {
+#if defined(__SSE2__)
+    static const PictureKernels kernels{"sse2",          copyFast,     fillSse2,
+                                        addConstantSse2, subtractSse2, compensateBlockSse2};
+#else
+    const PictureKernels& reference = pictureReferenceKernels();
+    static const PictureKernels kernels{"scalar",           copyFast,
+                                        reference.fill,     reference.addConstant,
+                                        reference.subtract, reference.compensateBlock};
+#endif
+    return kernels;
+}
+
+const PictureKernels& pictureKernels() {
+    static const PictureKernels& kernels =
+        referenceKernelsOnly() ? pictureReferenceKernels() : pictureFastKernels();
+    return kernels;
+}
+
+}  // namespace tarnel

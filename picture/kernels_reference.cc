@@ -1,0 +1,57 @@
+// The plain definitions of the picture kernels, one sample at a time.
+#include "picture/kernels.h"
+
+namespace tarnel {
+
+namespace {
+
+int16_t saturate(int32_t v) {
+    return int16_t(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
+}
+
+void copyReference(int16_t* dst, const int16_t* src, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) dst[i] = src[i];
+}
+
+void fillReference(int16_t* dst, int32_t count, int16_t value) {
+    for (int32_t i = 0; i < count; ++i) dst[i] = value;
+}
+
+void addConstantReference(int16_t* dst, int32_t count, int16_t value) {
+    for (int32_t i = 0; i < count; ++i) dst[i] = saturate(int32_t(dst[i]) + value);
+}
+
+void subtractReference(int16_t* dst, const int16_t* other, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) dst[i] = saturate(int32_t(dst[i]) - other[i]);
+}
+
+void compensateBlockReference(int16_t* dst, ptrdiff_t dstStride, const int16_t* ref,
+                              ptrdiff_t refStride, int size, Compensation kind) {
+    for (int r = 0; r < size; ++r, dst += dstStride, ref += refStride) {
+        for (int c = 0; c < size; ++c) {
+            // Conversion to int16_t keeps the low 16 bits: plain wrapping arithmetic.
+            switch (kind) {
+                case Compensation::subtract:
+                    dst[c] = int16_t(dst[c] - ref[c]);
+                    break;
+                case Compensation::copy:
+                    dst[c] = ref[c];
+                    break;
+                case Compensation::add:
+                    dst[c] = int16_t(dst[c] + ref[c]);
+                    break;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+const PictureKernels& pictureReferenceKernels() {
+    static const PictureKernels kernels{"reference",       copyReference,
+                                        fillReference,     addConstantReference,
+                                        subtractReference, compensateBlockReference};
+    return kernels;
+}
+
+}  // namespace tarnel

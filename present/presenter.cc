@@ -1,0 +1,55 @@
+// One frame of a display buffer on the surface, and the play requests over a buffer.
+#include <cstring>
+#include <string_view>
+
+#include "present/present.h"
+
+namespace tarnel {
+
+Presenter::Presenter() : bitmap_(new uint8_t[kImageBytes]()) {}
+
+void Presenter::presentFrame(Surface& surface, FrameBank& bank, const PresentState& state,
+                             int index) {
+    Picture* buffer = bank.displayBuffer(state.targetBuffer);
+    if (buffer == nullptr || index < 0 || index >= kFrameCount) return;
+    // The QCIF material shows only inside its window, on the background colour.
+    if (state.sequence == kQcifSequence || state.setSequenceNumber == kQcifSequence)
+        convertWindow(buffer[index], bitmap_.get());
+    else
+        convertCanvas(buffer[index], bitmap_.get());
+    surface.copyImage(bitmap_.get());
+    if (state.labelDisplay != 0) {
+        // The background colour stays set for the rest of the paint.
+        surface.setTextBackground(kWindowBackground);
+        const char* label = bank.frameLabels[index];
+        surface.drawText(2, 2, std::string_view(label, strnlen(label, kLabelBytes)));
+    }
+}
+
+void Presenter::play(Surface& surface, Clock& clock, FrameBank& bank, const PresentState& state,
+                     int32_t rate, int16_t how) {
+    if (bank.displayBuffer(state.targetBuffer) == nullptr) return;
+    int32_t& position = bank.playPosition[state.targetBuffer];
+    constexpr int32_t last = kFrameCount - 1;
+    switch (how) {
+        case kPlayAll: {
+            // A rate of 0 (or below) would divide by zero: such a buffer plays without waiting.
+            const int32_t wait = rate > 0 ? 1000 / rate : 0;
+            for (int i = 0; i < kFrameCount; ++i) {
+                // Each wait counts from its own start, so drawing time adds to the frame period.
+                clock.waitUntil(clock.now() + wait);
+                presentFrame(surface, bank, state, i);
+            }
+            position = 0;
+            return;
+        }
+        case kPlayNext: position = position == last ? 0 : position + 1; break;
+        case kPlayPrevious: position = position == 0 ? last : position - 1; break;
+        case kPlayFirst: position = 0; break;
+        case kPlayLast: position = last; break;
+        default: return;
+    }
+    presentFrame(surface, bank, state, position);
+}
+
+}  // namespace tarnel

@@ -30,7 +30,9 @@ struct ModeJob {
 // Runs mode 1..9 and returns true; any other number runs nothing and returns false.
 // The caller then clears its requested mode, and turns labels on for modes 7..9.
 bool runMode(int16_t mode, const ModeJob& job, FrameBank& bank, Surface& surface);
-inline bool modeWritesLabels(int16_t mode) { return mode >= kModeMvStream && mode <= kModeStream; }
+inline bool modeWritesLabels(int16_t mode) {
+    return mode >= kModeMvStream && mode <= kModeStream;
+}
 
 // Bits of one motion-vector difference component, by its absolute value 0..32.
 extern const int32_t mvdBits[33];

@@ -1,0 +1,35 @@
+// Mode 3: the motion-compensated prediction error against the previous source frame, shifted
+// to mid-grey. Mode 4: the sequence rebuilt from its first frame by block copies alone.
+#include "modes/mode_parts.h"
+#include "modes/mode_runs.h"
+
+namespace tarnel {
+
+void runCompensatedDiff(const ModeJob& job, FrameBank& bank, Surface& surface) {
+    const ModeFrames f = selectFrames(job, bank);
+    for (int i = 0; i < kFrameCount; ++i) {
+        if (f.source) f.work[i].assign(f.source[i]);
+        if (i > 0) {
+            if (f.source)
+                motionCompensate(f.work[i], f.source[i - 1], f.field->frame(i), f.grid,
+                                 Compensation::subtract);
+            f.work[i].addConstant(128);
+        }
+        finishFrame(f, i, surface, kEraseAtFirstFrame);
+    }
+}
+
+void runVectorRebuild(const ModeJob& job, FrameBank& bank, Surface& surface) {
+    const ModeFrames f = selectFrames(job, bank);
+    for (int i = 0; i < kFrameCount; ++i) {
+        if (f.source) {
+            f.work[i].assign(f.source[i]);
+            if (i > 0)
+                motionCompensate(f.work[i], f.work[i - 1], f.field->frame(i), f.grid,
+                                 Compensation::copy);
+        }
+        finishFrame(f, i, surface, kEraseAtSecondFrame);
+    }
+}
+
+}  // namespace tarnel

@@ -1,0 +1,39 @@
+// Mode 9: the decoded sequence, labelled with the bits of each frame's vectors plus those of
+// its quantized levels. The levels are formed against the source frames, so they are those of
+// mode 8 and the pictures those of mode 6.
+#include "modes/mode_parts.h"
+#include "modes/mode_runs.h"
+#include "modes/stream_run.h"
+
+namespace tarnel {
+
+void runFullStream(const ModeJob& job, FrameBank& bank, Surface& surface) {
+    const ModeFrames f = selectFrames(job, bank);
+    StreamRun run;
+    for (int i = 0; i < kFrameCount; ++i) {
+        int32_t bits = 0;
+        Picture& w = f.work[i];
+        if (i == 0) {
+            if (f.source) {
+                w.assign(f.source[0]);
+                // Frame 0 is not predicted, but its vectors are sent all the same.
+                bits = motionVectorBits(f.field->frame(0)) + run.frameBits(w, f.windowed);
+            }
+        } else {
+            if (f.source) {
+                w.assign(f.source[i]);
+                motionCompensate(w, f.source[i - 1], f.field->frame(i), f.grid,
+                                 Compensation::subtract);
+                bits = motionVectorBits(f.field->frame(i));
+            }
+            bits += run.codeError(w, job.step, f.windowed, f.source != nullptr);
+            if (f.field)
+                motionCompensate(w, f.work[i - 1], f.field->frame(i), f.grid, Compensation::add);
+            w.clip(0, 255, 0, 0, kCanvasWidth, kCanvasHeight);
+        }
+        writeBitsLabel(bank, i, bits);
+        finishFrame(f, i, surface, kEraseAtSecondFrame);
+    }
+}
+
+}  // namespace tarnel

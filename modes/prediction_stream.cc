@@ -1,0 +1,35 @@
+// Mode 8: the reconstructed prediction errors, labelled with the Huffman bits of their
+// quantized levels (of the raw samples for frame 0).
+#include "modes/mode_parts.h"
+#include "modes/mode_runs.h"
+#include "modes/stream_run.h"
+
+namespace tarnel {
+
+void runPredictionStream(const ModeJob& job, FrameBank& bank, Surface& surface) {
+    const ModeFrames f = selectFrames(job, bank);
+    StreamRun run;
+    for (int i = 0; i < kFrameCount; ++i) {
+        int32_t bits = 0;
+        Picture& w = f.work[i];
+        if (i == 0) {
+            if (f.source) {
+                w.assign(f.source[0]);
+                bits = run.frameBits(w, f.windowed);
+            }
+        } else {
+            if (f.source) {
+                w.assign(f.source[i]);
+                motionCompensate(w, f.source[i - 1], f.field->frame(i), f.grid,
+                                 Compensation::subtract);
+            }
+            bits = run.codeError(w, job.step, f.windowed, f.source != nullptr);
+            w.addConstant(128);
+            w.clip(0, 255, 0, 0, kCanvasWidth, kCanvasHeight);
+        }
+        writeBitsLabel(bank, i, bits);
+        finishFrame(f, i, surface, kEraseAtSecondFrame);
+    }
+}
+
+}  // namespace tarnel

@@ -1,0 +1,16 @@
+#include "modes/mode_parts.h"
+
+namespace tarnel {
+
+ModeFrames selectFrames(const ModeJob& job, FrameBank& bank) {
+    ModeFrames frames{};
+    frames.source = bank.sourceFrames(job.sequence);
+    frames.field = bank.motionField(job.sequence);
+    frames.windowed = job.sequence == kQcifSequence;
+    frames.grid = frames.windowed ? kWindowGrid : kCanvasGrid;
+    frames.work = bank.workPictures;
+    frames.target = bank.displayBuffer(job.targetBuffer);
+    return frames;
+}
+
+}  // namespace tarnel

@@ -12,15 +12,15 @@
 namespace tarnel {
 
 struct StatNode {
-    int32_t* vector;   // dimension components, owned
-    int32_t count;     // >= 1
+    int32_t* vector;  // dimension components, owned
+    int32_t count;    // >= 1
     StatNode* smaller;
     StatNode* greater;
 };
 
 // Binary search tree of distinct vectors, ordered lexicographically on signed components.
 class VectorTree {
-public:
+  public:
     VectorTree() = default;
     ~VectorTree() { Clear(); }
     VectorTree(const VectorTree&) = delete;
@@ -32,16 +32,23 @@ public:
     StatNode* root = nullptr;
     int32_t total = 0;      // vectors counted since the last Init
     int32_t dimension = 0;  // components of every vector in the tree
+
+  protected:
+    // A node holding a copy of the dimension components of v; its vector lives in the same
+    // allocation, which Clear releases.
+    StatNode* newNode(const int32_t* v, int32_t count);
+
+    int32_t nodeCount = 0;  // nodes in the tree
 };
 
 struct StatItem {
-    int32_t* vector;    // itemDimension components, owned by the tree
+    int32_t* vector;  // itemDimension components, owned by the tree
     int32_t count;
     float probability;  // count / itemTotal
 };
 
 class StatTree : public VectorTree {
-public:
+  public:
     StatTree() = default;
     ~StatTree();
 
@@ -50,7 +57,8 @@ public:
     // Counts one occurrence of v (n components). Wrong n: "Bad vector dimension ! VD:%d" and
     // nullptr. Returns the node now holding v.
     StatNode* Add(int32_t n, const int32_t* v);
-    // Counts `count` occurrences of v at once (count >= 1); same checks as Add.
+    // Counts `count` occurrences of v at once; same checks as Add, and a count below 1 is
+    // refused (nullptr, nothing counted).
     StatNode* AddCount(int32_t n, const int32_t* v, int32_t count);
     // Rebuilds the ascending item table, probabilities and entropy; returns itemCount.
     int32_t Collect();
@@ -61,8 +69,10 @@ public:
     float entropy = 0.0f;
     int32_t itemCount = 0;
 
-private:
+  private:
     void discardItems();
+
+    int32_t* itemVectors = nullptr;  // one block: item i's vector is at i * itemDimension
 };
 
 struct VlcEntry {
@@ -79,7 +89,7 @@ struct VlcNode {
 
 // Huffman code for the distinct vectors of a collected StatTree, entries by rising length.
 class VlcTable {
-public:
+  public:
     VlcTable() = default;
     ~VlcTable() { Free(); }
     VlcTable(const VlcTable&) = delete;
@@ -89,9 +99,12 @@ public:
     // No items: "Create" / "Source object is empty !" and the table is kept. Returns 0.
     int32_t Create(const StatTree& tree);
     // Indexes the entries by vector; a duplicate: "Load" / "Duplicate vectors !" and Free.
+    // Replaces any previous index.
     int32_t Load();
+    // Releases the entries (an array from new[], each vector from new int32_t[]) and the index.
     void Free();
 
+    // The index nodes are one array of entryCount nodes; root is its first element.
     VlcNode* root = nullptr;
     VlcEntry* entries = nullptr;
     int32_t entryCount = 0;
@@ -105,6 +118,20 @@ void MakeHuffmanCode(int32_t n, float* p, VlcEntry* e);
 // Fills the tree with one n-component vector per sample position of the n equally sized
 // component pictures and collects it. Returns itemCount, or 0 with
 // "Difrent component size !" when the sizes differ (the tree is then untouched).
+// n below 1 gives 0 and leaves the tree untouched.
 int32_t CountPictureVectors(StatTree& tree, int32_t n, const Picture* const* components);
+
+// The plain definitions beside the fast paths, for the bit-exactness tests and benchmarks.
+// MakeHuffmanCode and CountPictureVectors take the fast paths unless referenceKernelsOnly().
+//
+// The steps as written: bubble sorts, merge insertion and code assignment one place at a time.
+void makeHuffmanCodeReference(int32_t n, float* p, VlcEntry* e);
+// The same results from stable sorts, binary-searched insertion and block moves.
+void makeHuffmanCodeFast(int32_t n, float* p, VlcEntry* e);
+// One Add per sample position; the n components must have equal sizes.
+int32_t countPictureVectorsReference(StatTree& tree, int32_t n, const Picture* const* components);
+// One component: a direct histogram over the picture's value range, its distinct values then
+// inserted middle first so the tree stays balanced. Same tree contents, items and entropy.
+int32_t countPictureHistogram(StatTree& tree, const Picture& picture);
 
 }  // namespace tarnel

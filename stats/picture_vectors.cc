@@ -1,0 +1,95 @@
+// Histograms of pictures: one vector per sample position of n co-sited component pictures.
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "stats/stats.h"
+
+namespace tarnel {
+
+namespace {
+
+// Inserts values[lo..hi-1] (ascending) middle first: the tree comes out balanced whatever
+// the picture. Depth of recursion is log2 of at most 65,536 values.
+void addBalanced(StatTree& tree, const int32_t* values, const int32_t* counts, size_t lo,
+                 size_t hi) {
+    if (lo >= hi) return;
+    const size_t mid = lo + (hi - lo) / 2;
+    tree.AddCount(1, &values[mid], counts[mid]);
+    addBalanced(tree, values, counts, lo, mid);
+    addBalanced(tree, values, counts, mid + 1, hi);
+}
+
+}  // namespace
+
+int32_t countPictureVectorsReference(StatTree& tree, int32_t n, const Picture* const* components) {
+    tree.Init(n);
+    std::vector<int32_t> vector(static_cast<size_t>(n));
+    const Picture& first = *components[0];
+    for (int32_t y = 0; y < first.height; ++y) {
+        for (int32_t x = 0; x < first.width; ++x) {
+            for (int32_t j = 0; j < n; ++j)
+                vector[static_cast<size_t>(j)] = components[j]->rows[y][x];
+            tree.Add(n, vector.data());
+        }
+    }
+    return tree.Collect();
+}
+
+int32_t countPictureHistogram(StatTree& tree, const Picture& picture) {
+    tree.Init(1);
+    const int16_t* s = picture.data();
+    const size_t samples = s ? static_cast<size_t>(picture.samples()) : 0;
+    if (samples == 0) return tree.Collect();
+
+    // The table spans only the values present, so clearing and scanning it stays cheap.
+    int32_t low = s[0], high = s[0];
+    for (size_t i = 0; i < samples; ++i) {
+        low = std::min<int32_t>(low, s[i]);
+        high = std::max<int32_t>(high, s[i]);
+    }
+    const size_t range = static_cast<size_t>(high - low) + 1;  // 1 ... 65,536
+
+    // Four interleaved tables: a run of one value then updates four counters in turn instead
+    // of waiting on its own last store.
+    std::vector<int32_t> table(4 * range);
+    int32_t* t0 = table.data();
+    int32_t* t1 = t0 + range;
+    int32_t* t2 = t1 + range;
+    int32_t* t3 = t2 + range;
+    size_t i = 0;
+    for (; i + 4 <= samples; i += 4) {
+        ++t0[s[i] - low];
+        ++t1[s[i + 1] - low];
+        ++t2[s[i + 2] - low];
+        ++t3[s[i + 3] - low];
+    }
+    for (; i < samples; ++i) ++t0[s[i] - low];
+
+    std::vector<int32_t> values, counts;
+    for (size_t k = 0; k < range; ++k) {
+        const int32_t count = t0[k] + t1[k] + t2[k] + t3[k];
+        if (count != 0) {
+            values.push_back(low + static_cast<int32_t>(k));
+            counts.push_back(count);
+        }
+    }
+    addBalanced(tree, values.data(), counts.data(), 0, values.size());
+    return tree.Collect();
+}
+
+int32_t CountPictureVectors(StatTree& tree, int32_t n, const Picture* const* components) {
+    // Without a component there is no picture to take the sample positions from.
+    if (n < 1) return 0;
+    for (int32_t j = 1; j < n; ++j) {
+        if (components[j - 1]->width != components[j]->width ||
+            components[j - 1]->height != components[j]->height) {
+            std::fputs("Difrent component size !", stderr);
+            return 0;
+        }
+    }
+    if (n == 1 && !referenceKernelsOnly()) return countPictureHistogram(tree, *components[0]);
+    return countPictureVectorsReference(tree, n, components);
+}
+
+}  // namespace tarnel

@@ -1,0 +1,82 @@
+// The code table: built from a collected StatTree, indexed by vector.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <numeric>
+#include <vector>
+
+#include "stats/stats.h"
+
+namespace tarnel {
+
+int32_t VlcTable::Create(const StatTree& tree) {
+    const int32_t n = tree.itemCount;
+    if (n > 1 && tree.itemTotal != 0) {
+        Free();
+        entries = new VlcEntry[n];
+        entryCount = n;
+        dimension = tree.itemDimension;
+        const size_t components = static_cast<size_t>(dimension);
+        std::vector<float> p(static_cast<size_t>(n));
+        for (int32_t i = 0; i < n; ++i) {
+            entries[i] = VlcEntry{new int32_t[components], 0, 0};
+            std::memcpy(entries[i].vector, tree.items[i].vector, sizeof(int32_t) * components);
+            p[static_cast<size_t>(i)] = tree.items[i].probability;
+        }
+        MakeHuffmanCode(n, p.data(), entries);
+        Load();
+    } else if (n == 1 && tree.itemTotal != 0) {
+        // A single distinct vector costs no bits.
+        Free();
+        dimension = tree.itemDimension;
+    } else {
+        std::fputs("Create: Source object is empty !", stderr);
+    }
+    return 0;
+}
+
+int32_t VlcTable::Load() {
+    delete[] root;
+    root = nullptr;
+    if (entryCount == 0) return 0;
+
+    std::vector<int32_t> order(static_cast<size_t>(entryCount));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [this](int32_t a, int32_t b) {
+        return entries[a].length < entries[b].length;
+    });
+
+    VlcNode* nodes = new VlcNode[entryCount];
+    root = nodes;
+    nodes[0] = VlcNode{nullptr, nullptr, &entries[order[0]]};
+    for (int32_t k = 1; k < entryCount; ++k) {
+        const int32_t* v = entries[order[static_cast<size_t>(k)]].vector;
+        VlcNode** place = &root;
+        while (VlcNode* node = *place) {
+            const int32_t* w = node->entry->vector;
+            int32_t i = 0;
+            while (i < dimension && v[i] == w[i]) ++i;
+            if (i == dimension) {
+                std::fputs("Load: Duplicate vectors !", stderr);
+                Free();
+                return 0;
+            }
+            place = v[i] > w[i] ? &node->greater : &node->smaller;
+        }
+        nodes[k] = VlcNode{nullptr, nullptr, &entries[order[static_cast<size_t>(k)]]};
+        *place = &nodes[k];
+    }
+    return 0;
+}
+
+void VlcTable::Free() {
+    delete[] root;
+    root = nullptr;
+    for (int32_t i = 0; i < entryCount; ++i) delete[] entries[i].vector;
+    delete[] entries;
+    entries = nullptr;
+    entryCount = 0;
+    dimension = 0;
+}
+
+}  // namespace tarnel

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "picture/picture.h"
+
+namespace tarnel {
+namespace {
+
+struct Dimensions {
+    int16_t width;
+    int16_t height;
+};
+
+class EmptyPicture : public testing::TestWithParam<Dimensions> {};
+
+TEST_P(EmptyPicture, NonPositiveDimensionGivesNoStorage) {
+    Picture p(GetParam().width, GetParam().height);
+    EXPECT_TRUE(p.empty());
+    EXPECT_EQ(p.rows, nullptr);
+    EXPECT_EQ(p.width, 0);
+    EXPECT_EQ(p.height, 0);
+    EXPECT_EQ(p.data(), nullptr);
+    p.destroy();  // releases nothing, and may be repeated
+    EXPECT_TRUE(p.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Picture, EmptyPicture,
+                         testing::Values(Dimensions{0, 288}, Dimensions{-1, 288},
+                                         Dimensions{352, 0}, Dimensions{352, -5}, Dimensions{0, 0},
+                                         Dimensions{-32768, -32768}));
+
+TEST(PictureStorage, RowsAreOneContiguousBlock) {
+    Picture p(kCanvasWidth, kCanvasHeight);
+    ASSERT_FALSE(p.empty());
+    EXPECT_EQ(p.samples(), kCanvasSamples);
+    EXPECT_EQ(p.data(), p.rows[0]);
+    for (int y = 1; y < p.height; ++y) EXPECT_EQ(p.rows[y], p.rows[y - 1] + kCanvasWidth);
+    EXPECT_EQ(p.rows[287] + 352, p.rows[0] + kCanvasSamples);
+}
+
+TEST(PictureStorage, RecreateReplacesContent) {
+    Picture p(16, 4);
+    p.create(3, 5);
+    EXPECT_EQ(p.width, 3);
+    EXPECT_EQ(p.height, 5);
+    EXPECT_EQ(p.rows[4], p.rows[0] + 12);
+    p.create(0, 5);
+    EXPECT_TRUE(p.empty());
+}
+
+TEST(PictureAssign, CopiesIntoSeparateStorage) {
+    Picture source(kCanvasWidth, kCanvasHeight);
+    Picture copy(kCanvasWidth, kCanvasHeight);
+    for (int i = 0; i < kCanvasSamples; ++i) source.data()[i] = int16_t(i * 37);
+    copy.fill(0);
+    EXPECT_EQ(&copy.assign(source), &copy);
+    ASSERT_NE(copy.data(), source.data());
+    for (int i = 0; i < kCanvasSamples; ++i) ASSERT_EQ(copy.data()[i], source.data()[i]) << i;
+
+    copy.rows[10][20] = 555;
+    source.rows[30][40] = -555;
+    EXPECT_EQ(source.rows[10][20], int16_t((10 * 352 + 20) * 37));
+    EXPECT_EQ(copy.rows[30][40], int16_t((30 * 352 + 40) * 37));
+}
+
+TEST(PictureAssign, SmallerSourceFillsOnlyTheCommonStart) {
+    Picture source(4, 2);
+    Picture destination(5, 3);
+    source.fill(7);
+    destination.fill(-1);
+    destination.assign(source);
+    for (int i = 0; i < destination.samples(); ++i) {
+        EXPECT_EQ(destination.data()[i], i < 8 ? 7 : -1) << i;
+    }
+    Picture empty;
+    destination.assign(empty);
+    EXPECT_EQ(destination.data()[0], 7);
+}
+
+TEST(PictureAssign, LargerSourceCopiesThisPicturesCount) {
+    Picture source(8, 8);
+    Picture destination(3, 3);
+    for (int i = 0; i < 64; ++i) source.data()[i] = int16_t(i);
+    destination.assign(source);
+    // Taken from the start of the source's block, not per row.
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(destination.data()[i], i);
+}
+
+}  // namespace
+}  // namespace tarnel

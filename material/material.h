@@ -3,6 +3,7 @@
 // three motion-vector fields.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "picture/picture.h"
@@ -28,6 +29,44 @@ const MotionField& qcifField();
 // the moving square in frames 1..24.
 void buildSyntheticField(MotionField& field);
 
+// Full-search block motion estimation over 8-bit luminance frames, so that fields of this
+// layout can be made for any sequence. Blocks of `blockSize` (4 or 8) tile the top-left
+// 44 x 36 blocks of the plane; each vector has components -range ... range-1 and keeps its
+// referenced block inside the plane. The search takes the least sum of absolute differences;
+// ties go to the shorter vector (dx*dx + dy*dy), then to the first in raster order of (dy, dx).
+struct LumaPlane {
+    const uint8_t* samples;
+    int width;
+    int height;
+    ptrdiff_t stride;
+};
+
+struct MotionSearch {
+    int blockSize;  // 4 or 8; 44 * blockSize <= width, 36 * blockSize <= height
+    int range;      // components -range ... range-1, 1 ... 16
+};
+
+// The 36 x 44 vectors of `current` with respect to `reference` (same size), in raster order.
+void estimateFrameMotion(const LumaPlane& current, const LumaPlane& reference,
+                         const MotionSearch& search, MotionVector* vectors);
+
+// A whole field of 25 frames stored one after another (width x height bytes each, no gaps);
+// frame 0 is all zero.
+void estimateSequenceMotion(const uint8_t* frames, int width, int height,
+                            const MotionSearch& search, MotionField& field);
+
+// What a field gains over zero vectors on frames 1 ... 24, block by block.
+struct FieldCost {
+    uint64_t withVectors = 0;  // total SAD with the field's vectors
+    uint64_t withZero = 0;     // total SAD with (0, 0) everywhere
+    int32_t better = 0;        // blocks whose vector beats (0, 0)
+    int32_t worse = 0;
+    int32_t equal = 0;
+};
+// The field's vectors must keep every referenced block inside the plane.
+FieldCost measureField(const uint8_t* frames, int width, int height, int blockSize,
+                       const MotionField& field);
+
 // The module's own carried data: ("CIF", "claire") and ("QCIF", "basket").
 const ModuleData& carriedData();
 
@@ -47,7 +86,7 @@ struct BufferTiming {
 inline constexpr int kLabelBytes = 256;  // 255 characters and a terminating zero
 
 class FrameBank {
-public:
+  public:
     // Builds the whole bank frame by frame, then the synthetic field. A missing or short data
     // block sounds the tone (1000 Hz, 500 ms) and leaves that sequence's frames at 0.
     FrameBank(const ModuleData& data, Tone& tone);
@@ -77,9 +116,16 @@ public:
     BufferTiming timing[2];
     MotionField syntheticField;
 
-private:
+  private:
+    // The carried block of (type, name) when it holds all 25 frames of frameBytes; otherwise
+    // nullptr, after sounding the tone once for that sequence.
+    const uint8_t* frameData(const char* type, const char* name, size_t frameBytes,
+                             bool& toneSounded);
+
     const ModuleData& data_;
     Tone& tone_;
+    bool cifToneSounded_ = false;
+    bool qcifToneSounded_ = false;
 };
 
 }  // namespace tarnel

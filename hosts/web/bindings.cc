@@ -1,0 +1,233 @@
+// The WebAssembly face of the control: plain C exports that the element's ES module calls.
+//
+// A paint runs the whole draw cycle at once on a recording surface with a virtual clock; the
+// element then replays the recorded display list on its canvas with the recorded timing. The
+// list is handed to JavaScript as 32-bit words in wasm memory, with texts and images left in
+// place for JavaScript to read straight from the heap until the next paint of the control.
+#include <emscripten/emscripten.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "control/control.h"
+#include "control/shell/shell.h"
+#include "platform/recording.h"
+#include "present/present.h"
+
+namespace tarnel {
+namespace {
+
+// Repaint and About box requests wait here until the element takes them after each call.
+class WebHost final : public Host {
+  public:
+    void requestRepaint() override { repaints++; }
+    void showAboutBox() override { aboutBoxes++; }
+
+    int32_t repaints = 0;
+    int32_t aboutBoxes = 0;
+};
+
+class WebTone final : public Tone {
+  public:
+    void sound(int32_t frequencyHz, int32_t durationMs) override {
+        pending.push_back(frequencyHz);
+        pending.push_back(durationMs);
+    }
+
+    std::vector<int32_t> pending;  // (frequency, duration) pairs not yet taken
+};
+
+// Words per display-list entry: op, time, colour 0xRRGGBB, left, top, right, bottom, x, y,
+// text address, text length, image address, buffer, frame (the last two for images only).
+constexpr int kEntryWords = 14;
+
+struct WebControl {
+    WebHost host;
+    VirtualClock clock;
+    WebTone tone;
+    RecordingSurface surface{clock};
+    std::unique_ptr<ShellControl> shell;
+    std::vector<int32_t> list;   // count, then kEntryWords per command
+    int32_t savedState[3] = {};  // version, extent width, height
+};
+
+int32_t packColour(Rgb c) {
+    return (c.r << 16) | (c.g << 8) | c.b;
+}
+
+// The buffer and frame index of the k-th image of a paint. Only playback copies images: a
+// play-all shows frames 0..24 in order, a step shows the one frame it moved to.
+struct ImagePlan {
+    int32_t buffer;
+    bool playAll;
+};
+
+void serialize(WebControl& w, const ImagePlan& plan, int64_t start) {
+    const CtarnelCtrl& c = w.shell->control;
+    w.list.assign(1 + kEntryWords * w.surface.commands.size(), 0);
+    w.list[0] = static_cast<int32_t>(w.surface.commands.size());
+    int32_t* e = w.list.data() + 1;
+    int32_t images = 0;
+    for (const DrawCommand& d : w.surface.commands) {
+        e[0] = static_cast<int32_t>(d.op);
+        e[1] = static_cast<int32_t>(d.time - start);
+        e[2] = packColour(d.colour);
+        e[3] = d.rect.left;
+        e[4] = d.rect.top;
+        e[5] = d.rect.right;
+        e[6] = d.rect.bottom;
+        e[7] = d.x;
+        e[8] = d.y;
+        e[9] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(d.text.data()));
+        e[10] = static_cast<int32_t>(d.text.size());
+        if (d.op == DrawOp::copyImage) {
+            e[11] =
+                static_cast<int32_t>(reinterpret_cast<uintptr_t>(w.surface.images[d.image].data()));
+            e[12] = plan.buffer;
+            e[13] = plan.playAll ? images : c.bank.playPosition[plan.buffer & 1];
+            images++;
+        }
+        e += kEntryWords;
+    }
+}
+
+std::string jsonString(std::string_view text) {
+    std::string out = "\"";
+    for (char ch : text) {
+        if (ch == '"' || ch == '\\') out += '\\';
+        out += ch;
+    }
+    return out + '"';
+}
+
+}  // namespace
+}  // namespace tarnel
+
+using namespace tarnel;
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE WebControl* tarnel_create() {
+    auto* w = new WebControl;
+    static const ControlFactory factory;
+    w->shell = factory.create(w->host, w->clock, w->tone);
+    return w;
+}
+
+// Releases every picture and the presentation bitmap with the control.
+EMSCRIPTEN_KEEPALIVE void tarnel_destroy(WebControl* w) {
+    delete w;
+}
+
+// Calls method `dispid` with `count` arguments of three words each: kind (0 number, 1 text),
+// then the 16-bit number, or the UTF-8 text's address and length. Returns 0 when the table
+// knows no such method or the count is wrong.
+EMSCRIPTEN_KEEPALIVE int32_t tarnel_invoke(WebControl* w, int32_t dispid, int32_t count,
+                                           const int32_t* words) {
+    std::vector<Argument> args(count);
+    for (int32_t i = 0; i < count; i++) {
+        const int32_t* a = words + 3 * i;
+        if (a[0] == 0) {
+            args[i].number = static_cast<int16_t>(a[1]);
+        } else {
+            const char* text = reinterpret_cast<const char*>(static_cast<uintptr_t>(a[1]));
+            args[i].text = textFromUtf8(std::string_view(text, a[2]));
+        }
+    }
+    return invoke(w->shell->control, dispid, args) ? 1 : 0;
+}
+
+// Requests made by the calls since the last take.
+EMSCRIPTEN_KEEPALIVE int32_t tarnel_take_repaints(WebControl* w) {
+    int32_t n = w->host.repaints;
+    w->host.repaints = 0;
+    return n;
+}
+
+EMSCRIPTEN_KEEPALIVE int32_t tarnel_take_about_boxes(WebControl* w) {
+    int32_t n = w->host.aboutBoxes;
+    w->host.aboutBoxes = 0;
+    return n;
+}
+
+// Tones sounded so far, as (frequency Hz, duration ms) pairs; *count gets the pair count.
+// The words stay valid until the next take.
+EMSCRIPTEN_KEEPALIVE const int32_t* tarnel_take_tones(WebControl* w, int32_t* count) {
+    static std::vector<int32_t> taken;
+    taken.swap(w->tone.pending);
+    w->tone.pending.clear();
+    *count = static_cast<int32_t>(taken.size() / 2);
+    return taken.data();
+}
+
+// Runs one paint of the whole control and returns its display list; times are milliseconds
+// since the start of the paint. Texts and images it points at stay valid until the next
+// paint or the destruction of this control.
+EMSCRIPTEN_KEEPALIVE const int32_t* tarnel_paint(WebControl* w) {
+    CtarnelCtrl& c = w->shell->control;
+    const ImagePlan plan{c.targetBuffer, c.setSequenceRequest != 0 || c.playHow == kPlayAll};
+    w->surface.clear();
+    const int64_t start = w->clock.now();
+    c.OnDraw(&w->surface, Rect{0, 0, kCanvasWidth, kCanvasHeight});
+    serialize(*w, plan, start);
+    return w->list.data();
+}
+
+// Label `frame` (0..24) as a zero-terminated 8-bit text.
+EMSCRIPTEN_KEEPALIVE const char* tarnel_label(WebControl* w, int32_t frame) {
+    if (frame < 0 || frame >= kFrameCount) return "";
+    return w->shell->control.bank.frameLabels[frame];
+}
+
+EMSCRIPTEN_KEEPALIVE int32_t tarnel_play_position(WebControl* w, int32_t buffer) {
+    return buffer == 0 || buffer == 1 ? w->shell->control.bank.playPosition[buffer] : -1;
+}
+
+// Samples of picture `frame` of display buffer 0 or 1, row-major; null for anything else.
+EMSCRIPTEN_KEEPALIVE const int16_t* tarnel_buffer(WebControl* w, int32_t buffer, int32_t frame) {
+    Picture* pictures = w->shell->control.bank.displayBuffer(buffer);
+    if (!pictures || frame < 0 || frame >= kFrameCount) return nullptr;
+    return pictures[frame].data();
+}
+
+// Persistence through the control's property exchange. Saving returns the address of three
+// 32-bit values: version, extent width, extent height (0.01 mm).
+EMSCRIPTEN_KEEPALIVE const int32_t* tarnel_save_state(WebControl* w, double width, double height) {
+    w->shell->extent = Extent{static_cast<int64_t>(width), static_cast<int64_t>(height)};
+    MemoryPropertyBag bag;
+    w->shell->DoPropExchange(*bag.saver());
+    w->savedState[0] = static_cast<int32_t>(bag.values["_Version"]);
+    w->savedState[1] = static_cast<int32_t>(bag.values["_ExtentX"]);
+    w->savedState[2] = static_cast<int32_t>(bag.values["_ExtentY"]);
+    return w->savedState;
+}
+
+// Loads the two persisted values; returns the extent taken, as for saving.
+EMSCRIPTEN_KEEPALIVE const int32_t* tarnel_load_state(WebControl* w, double version, double width,
+                                                      double height) {
+    MemoryPropertyBag bag;
+    bag.values["_Version"] = static_cast<int64_t>(version);
+    bag.values["_ExtentX"] = static_cast<int64_t>(width);
+    bag.values["_ExtentY"] = static_cast<int64_t>(height);
+    w->shell->DoPropExchange(*bag.loader());
+    w->savedState[0] = static_cast<int32_t>(w->shell->loadedVersion);
+    w->savedState[1] = static_cast<int32_t>(w->shell->extent.width);
+    w->savedState[2] = static_cast<int32_t>(w->shell->extent.height);
+    return w->savedState;
+}
+
+// The type information and the About box texts as one JSON object.
+EMSCRIPTEN_KEEPALIVE const char* tarnel_type_info() {
+    static const std::string json = [] {
+        const AboutBoxText& a = aboutBoxText();
+        return "{\"typeInfo\":" + typeInfoJson() +
+               ",\"aboutBox\":{\"title\":" + jsonString(a.title) +
+               ",\"line\":" + jsonString(a.line) + ",\"notice\":" + jsonString(a.notice) +
+               ",\"button\":" + jsonString(a.button) + "}}";
+    }();
+    return json.c_str();
+}
+
+}  // extern "C"

@@ -1,0 +1,170 @@
+// The WebAssembly core and one control inside it, through the module's plain C exports.
+// Works in a browser and under Node (where the caller hands over the wasm bytes).
+import createTarnelCore from './tarnel-core.js';
+
+// Display-list operations, in the order of the core's DrawOp.
+export const Op = Object.freeze({
+  setTextColor: 0,
+  setTextBackground: 1,
+  drawText: 2,
+  drawTextInRect: 3,
+  fillRect: 4,
+  copyImage: 5,
+});
+
+export const CANVAS_WIDTH = 352;
+export const CANVAS_HEIGHT = 288;
+export const FRAME_COUNT = 25;
+export const IMAGE_BYTES = CANVAS_WIDTH * CANVAS_HEIGHT * 4;
+const ENTRY_WORDS = 14;
+
+let shared = null;
+
+// The one module instance of the page: every control lives in it. `options` (e.g.
+// { wasmBinary }) only matter on the first call.
+export function loadCore(options = {}) {
+  shared ??= createTarnelCore(options);
+  return shared;
+}
+
+// 8-bit text as the control holds it: one character per byte.
+function latin1(heap, address, length) {
+  let text = '';
+  for (let i = 0; i < length; i++) text += String.fromCharCode(heap[address + i]);
+  return text;
+}
+
+export class CoreControl {
+  #core;
+  #handle;
+
+  constructor(core) {
+    this.#core = core;
+    this.#handle = core._tarnel_create();
+  }
+
+  // Releases every picture and the bitmap of the control.
+  destroy() {
+    this.#core._tarnel_destroy(this.#handle);
+    this.#handle = 0;
+  }
+
+  // `args` are already converted: numbers in -32768..32767 or strings. False when the module
+  // knows no such method or argument count.
+  invoke(dispid, args) {
+    const core = this.#core;
+    const encoder = new TextEncoder();
+    const texts = [];
+    const words = core._malloc(Math.max(1, args.length) * 12);
+    try {
+      args.forEach((arg, i) => {
+        const at = (words >> 2) + 3 * i;
+        if (typeof arg === 'number') {
+          core.HEAP32.set([0, arg, 0], at);
+        } else {
+          const bytes = encoder.encode(arg);
+          const address = core._malloc(bytes.length + 1);
+          texts.push(address);
+          core.HEAPU8.set(bytes, address);
+          core.HEAP32.set([1, address, bytes.length], at);
+        }
+      });
+      return core._tarnel_invoke(this.#handle, dispid, args.length, words) !== 0;
+    } finally {
+      texts.forEach((address) => core._free(address));
+      core._free(words);
+    }
+  }
+
+  takeRepaints() {
+    return this.#core._tarnel_take_repaints(this.#handle);
+  }
+
+  takeAboutBoxes() {
+    return this.#core._tarnel_take_about_boxes(this.#handle);
+  }
+
+  // [{ frequency, duration }] sounded since the last take.
+  takeTones() {
+    const core = this.#core;
+    const countAt = core._malloc(4);
+    const words = core._tarnel_take_tones(this.#handle, countAt) >> 2;
+    const count = core.HEAP32[countAt >> 2];
+    core._free(countAt);
+    const tones = [];
+    for (let i = 0; i < count; i++) {
+      tones.push({ frequency: core.HEAP32[words + 2 * i], duration: core.HEAP32[words + 2 * i + 1] });
+    }
+    return tones;
+  }
+
+  // Runs one paint and returns its display list. An image is the address of its B, G, R, 0
+  // pixels in the heap, valid until this control's next paint; read it with imagePixels.
+  paint() {
+    const core = this.#core;
+    const list = core._tarnel_paint(this.#handle) >> 2;
+    const heap32 = core.HEAP32;
+    const heap8 = core.HEAPU8;
+    const count = heap32[list];
+    const commands = [];
+    for (let i = 0; i < count; i++) {
+      const e = list + 1 + i * ENTRY_WORDS;
+      const colour = heap32[e + 2];
+      commands.push({
+        op: heap32[e],
+        time: heap32[e + 1],
+        colour: [(colour >> 16) & 255, (colour >> 8) & 255, colour & 255],
+        rect: { left: heap32[e + 3], top: heap32[e + 4], right: heap32[e + 5], bottom: heap32[e + 6] },
+        x: heap32[e + 7],
+        y: heap32[e + 8],
+        text: latin1(heap8, heap32[e + 9], heap32[e + 10]),
+        image: heap32[e + 11],
+        buffer: heap32[e + 12],
+        frame: heap32[e + 13],
+      });
+    }
+    return commands;
+  }
+
+  imagePixels(address) {
+    return this.#core.HEAPU8.subarray(address, address + IMAGE_BYTES);
+  }
+
+  label(frame) {
+    const heap8 = this.#core.HEAPU8;
+    const address = this.#core._tarnel_label(this.#handle, frame);
+    let end = address;
+    while (heap8[end] !== 0) end++;
+    return latin1(heap8, address, end - address);
+  }
+
+  labels() {
+    return Array.from({ length: FRAME_COUNT }, (_, i) => this.label(i));
+  }
+
+  playPosition(buffer) {
+    return this.#core._tarnel_play_position(this.#handle, buffer);
+  }
+
+  // A copy of picture `frame` of display buffer 0 or 1 (352 x 288 samples), or null.
+  picture(buffer, frame) {
+    const address = this.#core._tarnel_buffer(this.#handle, buffer, frame);
+    if (address === 0) return null;
+    const start = address >> 1;
+    return this.#core.HEAP16.slice(start, start + CANVAS_WIDTH * CANVAS_HEIGHT);
+  }
+
+  // Version and extent (0.01 mm) through the control's property exchange.
+  saveState(width, height) {
+    return this.#state(this.#core._tarnel_save_state(this.#handle, width, height));
+  }
+
+  loadState(version, width, height) {
+    return this.#state(this.#core._tarnel_load_state(this.#handle, version, width, height));
+  }
+
+  #state(address) {
+    const words = this.#core.HEAP32.subarray(address >> 2, (address >> 2) + 3);
+    return { version: words[0], extent: { width: words[1], height: words[2] } };
+  }
+}

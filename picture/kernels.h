@@ -17,9 +17,9 @@ struct PictureKernels {
     void (*fill)(int16_t* dst, int32_t count, int16_t value);
     void (*addConstant)(int16_t* dst, int32_t count, int16_t value);      // saturating
     void (*subtract)(int16_t* dst, const int16_t* other, int32_t count);  // saturating
-    // One size x size block, size 1 ... 16, strides in samples; wrapping 16-bit arithmetic.
-    void (*compensateBlock)(int16_t* dst, ptrdiff_t dstStride, const int16_t* ref,
-                            ptrdiff_t refStride, int size, Compensation kind);
+    // motionCompensate: wrapping 16-bit arithmetic, edge extension outside the reference.
+    void (*compensate)(Picture& destination, const Picture& reference, const MotionVector* vectors,
+                       const BlockGrid& grid, Compensation kind);
 };
 
 const PictureKernels& pictureReferenceKernels();
@@ -28,10 +28,5 @@ const PictureKernels& pictureReferenceKernels();
 const PictureKernels& pictureFastKernels();
 // The table the picture operations use: the reference one when referenceKernelsOnly().
 const PictureKernels& pictureKernels();
-
-// motionCompensate with an explicit kernel table.
-void motionCompensateWith(const PictureKernels& kernels, Picture& destination,
-                          const Picture& reference, const MotionVector* vectors,
-                          const BlockGrid& grid, Compensation kind);
 
 }  // namespace tarnel

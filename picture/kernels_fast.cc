@@ -3,6 +3,7 @@
 // become single SIMD instructions. Tails shorter than a vector go to the reference kernels.
 #include <cstring>
 
+#include "picture/compensate_frame.h"
 #include "picture/kernels.h"
 
 #if defined(__SSE2__)
@@ -78,25 +79,35 @@ void compensateRows(int16_t* dst, ptrdiff_t dstStride, const int16_t* ref, ptrdi
     }
 }
 
+template <Compensation kind, int size>
+void compensateFrameSse2(Picture& destination, const Picture& reference,
+                         const MotionVector* vectors, const BlockGrid& grid) {
+    compensateFrame(destination, reference, vectors, grid, kind, compensateRows<kind, size>);
+}
+
 template <int size>
-void compensateSized(int16_t* dst, ptrdiff_t dstStride, const int16_t* ref, ptrdiff_t refStride,
-                     Compensation kind) {
+void compensateSized(Picture& destination, const Picture& reference, const MotionVector* vectors,
+                     const BlockGrid& grid, Compensation kind) {
     switch (kind) {
         case Compensation::subtract:
-            return compensateRows<Compensation::subtract, size>(dst, dstStride, ref, refStride);
+            return compensateFrameSse2<Compensation::subtract, size>(destination, reference,
+                                                                     vectors, grid);
         case Compensation::copy:
-            return compensateRows<Compensation::copy, size>(dst, dstStride, ref, refStride);
+            return compensateFrameSse2<Compensation::copy, size>(destination, reference, vectors,
+                                                                 grid);
         case Compensation::add:
-            return compensateRows<Compensation::add, size>(dst, dstStride, ref, refStride);
+            return compensateFrameSse2<Compensation::add, size>(destination, reference, vectors,
+                                                                grid);
     }
 }
 
-// The grids use blocks of 8 and 4; other sizes take the reference loop.
-void compensateBlockSse2(int16_t* dst, ptrdiff_t dstStride, const int16_t* ref, ptrdiff_t refStride,
-                         int size, Compensation kind) {
-    if (size == 8) return compensateSized<8>(dst, dstStride, ref, refStride, kind);
-    if (size == 4) return compensateSized<4>(dst, dstStride, ref, refStride, kind);
-    pictureReferenceKernels().compensateBlock(dst, dstStride, ref, refStride, size, kind);
+// Block size and kind are chosen once per frame, so the block loop has no branches. The grids
+// use blocks of 8 and 4; other sizes take the reference kernel.
+void compensateSse2(Picture& destination, const Picture& reference, const MotionVector* vectors,
+                    const BlockGrid& grid, Compensation kind) {
+    if (grid.size == 8) return compensateSized<8>(destination, reference, vectors, grid, kind);
+    if (grid.size == 4) return compensateSized<4>(destination, reference, vectors, grid, kind);
+    pictureReferenceKernels().compensate(destination, reference, vectors, grid, kind);
 }
 
 #endif
@@ -106,12 +117,12 @@ void compensateBlockSse2(int16_t* dst, ptrdiff_t dstStride, const int16_t* ref, 
 const PictureKernels& pictureFastKernels() {
 #if defined(__SSE2__)
     static const PictureKernels kernels{"sse2",          copyFast,     fillSse2,
-                                        addConstantSse2, subtractSse2, compensateBlockSse2};
+                                        addConstantSse2, subtractSse2, compensateSse2};
 #else
     const PictureKernels& reference = pictureReferenceKernels();
     static const PictureKernels kernels{"scalar",           copyFast,
                                         reference.fill,     reference.addConstant,
-                                        reference.subtract, reference.compensateBlock};
+                                        reference.subtract, reference.compensate};
 #endif
     return kernels;
 }

@@ -1,4 +1,5 @@
 // The plain definitions of the picture kernels, one sample at a time.
+#include "picture/compensate_frame.h"
 #include "picture/kernels.h"
 
 namespace tarnel {
@@ -25,24 +26,16 @@ void subtractReference(int16_t* dst, const int16_t* other, int32_t count) {
     for (int32_t i = 0; i < count; ++i) dst[i] = saturate(int32_t(dst[i]) - other[i]);
 }
 
-void compensateBlockReference(int16_t* dst, ptrdiff_t dstStride, const int16_t* ref,
-                              ptrdiff_t refStride, int size, Compensation kind) {
-    for (int r = 0; r < size; ++r, dst += dstStride, ref += refStride) {
-        for (int c = 0; c < size; ++c) {
-            // Conversion to int16_t keeps the low 16 bits: plain wrapping arithmetic.
-            switch (kind) {
-                case Compensation::subtract:
-                    dst[c] = int16_t(dst[c] - ref[c]);
-                    break;
-                case Compensation::copy:
-                    dst[c] = ref[c];
-                    break;
-                case Compensation::add:
-                    dst[c] = int16_t(dst[c] + ref[c]);
-                    break;
+void compensateReference(Picture& destination, const Picture& reference,
+                         const MotionVector* vectors, const BlockGrid& grid, Compensation kind) {
+    const int size = grid.size;
+    compensateFrame(
+        destination, reference, vectors, grid, kind,
+        [size, kind](int16_t* dst, ptrdiff_t dstStride, const int16_t* ref, ptrdiff_t refStride) {
+            for (int r = 0; r < size; ++r, dst += dstStride, ref += refStride) {
+                for (int c = 0; c < size; ++c) dst[c] = compensateSample(kind, dst[c], ref[c]);
             }
-        }
-    }
+        });
 }
 
 }  // namespace
@@ -50,7 +43,7 @@ void compensateBlockReference(int16_t* dst, ptrdiff_t dstStride, const int16_t* 
 const PictureKernels& pictureReferenceKernels() {
     static const PictureKernels kernels{"reference",       copyReference,
                                         fillReference,     addConstantReference,
-                                        subtractReference, compensateBlockReference};
+                                        subtractReference, compensateReference};
     return kernels;
 }
 

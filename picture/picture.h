@@ -12,7 +12,7 @@
 namespace tarnel {
 
 class Picture {
-public:
+  public:
     Picture() = default;
     Picture(int16_t width, int16_t height) { create(width, height); }
     ~Picture() { destroy(); }
@@ -32,7 +32,7 @@ public:
     // assign copies this picture's sample count, but never reads past a smaller source.
     Picture& assign(const Picture& source);
     Picture& fill(int16_t value);
-    Picture& addConstant(int16_t value);   // saturating
+    Picture& addConstant(int16_t value);      // saturating
     Picture& subtract(const Picture* other);  // saturating; absent or other size: no change
 
     // Each sample of the rectangle becomes the source sample (this picture's own when none)
@@ -78,8 +78,8 @@ enum class Compensation { subtract, copy, add };
 // destination block (-|=|+) reference block displaced by the vector, in wrapping 16-bit
 // arithmetic. Reference positions outside the reference picture read its nearest edge sample.
 // Destination samples outside the grid's area are untouched.
-void motionCompensate(Picture& destination, const Picture& reference,
-                      const MotionVector* vectors, const BlockGrid& grid, Compensation kind);
+void motionCompensate(Picture& destination, const Picture& reference, const MotionVector* vectors,
+                      const BlockGrid& grid, Compensation kind);
 
 // True when TARNEL_REFERENCE=1 in the environment: every kernel then takes its plain
 // reference path, so a whole test suite can run both ways.

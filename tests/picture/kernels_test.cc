@@ -62,25 +62,6 @@ TEST_F(KernelsMatchReference, LinearRuns) {
     }
 }
 
-TEST_F(KernelsMatchReference, CompensateBlocks) {
-    constexpr ptrdiff_t kStride = 40;
-    for (int size : {1, 3, 4, 8, 16}) {
-        for (Compensation kind : {Compensation::subtract, Compensation::copy, Compensation::add}) {
-            for (int trial = 0; trial < 50; ++trial) {
-                const std::vector<int16_t> dst = samples(rng, kStride * 17);
-                const std::vector<int16_t> ref = samples(rng, kStride * 17);
-                const int dstOffset = int(rng() % 7), refOffset = int(rng() % 7);
-                std::vector<int16_t> a = dst, b = dst;
-                reference.compensateBlock(a.data() + dstOffset, kStride, ref.data() + refOffset,
-                                          kStride, size, kind);
-                fast.compensateBlock(b.data() + dstOffset, kStride, ref.data() + refOffset, kStride,
-                                     size, kind);
-                ASSERT_EQ(a, b) << "size " << size << " kind " << int(kind);
-            }
-        }
-    }
-}
-
 TEST_F(KernelsMatchReference, MotionCompensateWholeFrames) {
     std::uniform_int_distribution<int> near(-16, 15);
     std::uniform_int_distribution<int> far(-400, 400);
@@ -100,10 +81,8 @@ TEST_F(KernelsMatchReference, MotionCompensateWholeFrames) {
                 v = rng() % 8 ? MotionVector{near(rng), near(rng)}
                               : MotionVector{far(rng), far(rng)};
             }
-            motionCompensateWith(pictureReferenceKernels(), destinationA, ref, vectors.data(), grid,
-                                 kind);
-            motionCompensateWith(pictureFastKernels(), destinationB, ref, vectors.data(), grid,
-                                 kind);
+            reference.compensate(destinationA, ref, vectors.data(), grid, kind);
+            fast.compensate(destinationB, ref, vectors.data(), grid, kind);
             ASSERT_TRUE(std::equal(destinationA.data(), destinationA.data() + kCanvasSamples,
                                    destinationB.data()))
                 << "grid " << grid.size << " kind " << int(kind);

@@ -1,0 +1,108 @@
+// The nine modes over the 25 frames of each sequence, the construction of a bank, and the two
+// yardsticks the modes are measured against: the forward and inverse transforms of 24 frames
+// (the irreducible work of the stream estimate) and copying 25 pictures twice (the irreducible
+// work of the views). The Huffman estimate is timed on pictures of very different statistics.
+#include "modes/modes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "material/material.h"
+#include "modes/stream_run.h"
+#include "platform/recording.h"
+
+namespace tarnel {
+namespace {
+
+class SilentTone final : public Tone {
+  public:
+    void sound(int32_t, int32_t) override {}
+};
+
+FrameBank& bank() {
+    static SilentTone tone;
+    static auto shared = std::make_unique<FrameBank>(carriedData(), tone);
+    return *shared;
+}
+
+void BM_Mode(benchmark::State& state) {
+    const auto mode = static_cast<int16_t>(state.range(0));
+    const auto sequence = static_cast<int16_t>(state.range(1));
+    FrameBank& b = bank();
+    VirtualClock clock;
+    RecordingSurface surface(clock);
+    for (auto _ : state) {
+        surface.clear();
+        runMode(mode, ModeJob{sequence, 10, 0}, b, surface);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Mode)
+    ->ArgsProduct({benchmark::CreateDenseRange(1, 9, 1), {1, 2, 3}})
+    ->ArgNames({"mode", "seq"})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ConstructBank(benchmark::State& state) {
+    SilentTone tone;
+    for (auto _ : state) {
+        auto b = std::make_unique<FrameBank>(carriedData(), tone);
+        benchmark::DoNotOptimize(b->cifFrames[24].data());
+    }
+}
+BENCHMARK(BM_ConstructBank)->Unit(benchmark::kMillisecond);
+
+// Forward and inverse transform of frames 1..24 of "claire", and nothing else.
+void BM_Transforms24(benchmark::State& state) {
+    FrameBank& b = bank();
+    Picture scratch(kCanvasWidth, kCanvasHeight);
+    for (auto _ : state) {
+        for (int i = 1; i < kFrameCount; ++i) {
+            scratch.forwardDct(&b.cifFrames[i]);
+            scratch.inverseDct();
+        }
+        benchmark::DoNotOptimize(scratch.data());
+    }
+}
+BENCHMARK(BM_Transforms24)->Unit(benchmark::kMillisecond);
+
+// The two copies each view makes per frame: source to work picture, work picture to display.
+void BM_Copy25Twice(benchmark::State& state) {
+    FrameBank& b = bank();
+    for (auto _ : state) {
+        for (int i = 0; i < kFrameCount; ++i) {
+            b.workPictures[i].assign(b.cifFrames[i]);
+            b.displayBuffer0[i].assign(b.workPictures[i]);
+        }
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Copy25Twice)->Unit(benchmark::kMillisecond);
+
+// The estimate must cost the same on a natural frame, a ramp and a flat picture.
+void BM_HuffmanBits(benchmark::State& state) {
+    Picture picture(kCanvasWidth, kCanvasHeight);
+    switch (state.range(0)) {
+        case 0:
+            picture.assign(bank().cifFrames[12]);
+            break;
+        case 1:
+            for (int k = 0; k < kCanvasSamples; ++k)
+                picture.data()[k] = static_cast<int16_t>(k & 255);
+            break;
+        default:
+            picture.fill(128);
+            break;
+    }
+    StreamRun run;
+    for (auto _ : state) benchmark::DoNotOptimize(run.huffmanBits(picture));
+}
+BENCHMARK(BM_HuffmanBits)
+    ->DenseRange(0, 2)
+    ->ArgName("natural_ramp_flat")
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace tarnel
+
+BENCHMARK_MAIN();

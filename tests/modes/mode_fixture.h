@@ -1,0 +1,69 @@
+// A frame bank on the module's carried data, and helpers to run a mode and keep its results.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "material/material.h"
+#include "modes/modes.h"
+#include "platform/recording.h"
+
+namespace tarnel::testing {
+
+class SilentTone final : public Tone {
+  public:
+    void sound(int32_t, int32_t) override {}
+};
+
+inline std::unique_ptr<FrameBank> makeBank() {
+    static SilentTone tone;
+    return std::make_unique<FrameBank>(carriedData(), tone);
+}
+
+// One bank for the tests that do not change the source frames.
+inline FrameBank& sharedBank() {
+    static std::unique_ptr<FrameBank> bank = makeBank();
+    return *bank;
+}
+
+// 25 pictures as one array of samples.
+using Frames = std::vector<int16_t>;
+
+inline Frames snapshot(const Picture* pictures) {
+    Frames all;
+    all.reserve(size_t{kFrameCount} * kCanvasSamples);
+    for (int i = 0; i < kFrameCount; ++i)
+        all.insert(all.end(), pictures[i].data(), pictures[i].data() + kCanvasSamples);
+    return all;
+}
+
+inline const int16_t* frameOf(const Frames& frames, int i) {
+    return frames.data() + static_cast<size_t>(i) * kCanvasSamples;
+}
+
+struct ModeResult {
+    Frames work;
+    std::vector<std::string> labels;
+};
+
+inline ModeResult runOn(FrameBank& bank, int16_t mode, int16_t sequence, int16_t step,
+                        int16_t target = 0) {
+    VirtualClock clock;
+    RecordingSurface surface(clock);
+    runMode(mode, ModeJob{sequence, step, target}, bank, surface);
+    ModeResult result{snapshot(bank.workPictures), {}};
+    for (const auto& label : bank.frameLabels) result.labels.emplace_back(label);
+    return result;
+}
+
+inline std::string bitsLabel(int64_t bits) {
+    return std::to_string(bits) + " bits";
+}
+
+inline int32_t labelBits(const std::string& label) {
+    return std::stoi(label);
+}
+
+}  // namespace tarnel::testing

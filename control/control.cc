@@ -7,7 +7,9 @@ namespace tarnel {
 CtarnelCtrl::CtarnelCtrl(Host& host, Clock& clock, Tone& tone, const ModuleData& data)
     : bank(data, tone), host_(host), clock_(clock) {}
 
-void CtarnelCtrl::AboutBox() { host_.showAboutBox(); }
+void CtarnelCtrl::AboutBox() {
+    host_.showAboutBox();
+}
 
 void CtarnelCtrl::dalPlay(int16_t buff, int16_t how) {
     targetBuffer = buff;

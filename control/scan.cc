@@ -11,10 +11,12 @@ bool isWhite(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 class Reader {
-public:
+  public:
     explicit Reader(std::string_view text) : text_(text.substr(0, text.find('\0'))) {}
 
     void skipWhite() {
@@ -54,7 +56,7 @@ public:
         return true;
     }
 
-private:
+  private:
     std::string_view text_;
     size_t pos_ = 0;
 };

@@ -35,7 +35,9 @@ struct ScanFields {
 ScanFields scanPattern(std::string_view text, std::string_view pattern);
 
 // The low 16 bits of a number read by scanPattern, as the 16-bit request fields store it.
-inline int16_t low16(int32_t value) { return int16_t(uint16_t(uint32_t(value))); }
+inline int16_t low16(int32_t value) {
+    return int16_t(uint16_t(uint32_t(value)));
+}
 
 // ASCII letters compared without case; every other byte compared exactly.
 bool equalsIgnoringCase(std::string_view a, std::string_view b);

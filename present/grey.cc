@@ -30,7 +30,8 @@ void greyRunSse2(uint8_t* dst, const int16_t* src, int32_t count) {
     const __m128i low = _mm_set1_epi16(0x00ff);
     int32_t i = 0;
     for (; i + 8 <= count; i += 8) {
-        const __m128i v = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), low);
+        const __m128i v =
+            _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), low);
         const __m128i w = _mm_or_si128(v, _mm_slli_epi16(v, 8));
         auto* out = reinterpret_cast<__m128i*>(dst + 4 * i);
         _mm_storeu_si128(out, _mm_unpacklo_epi16(w, v));
@@ -47,7 +48,9 @@ constexpr PresentKernels kReference{"reference", greyRunReference};
 
 }  // namespace
 
-const PresentKernels& presentReferenceKernels() { return kReference; }
+const PresentKernels& presentReferenceKernels() {
+    return kReference;
+}
 
 const PresentKernels& presentFastKernels() {
 #if defined(__SSE2__)

@@ -43,11 +43,20 @@ void Presenter::play(Surface& surface, Clock& clock, FrameBank& bank, const Pres
             position = 0;
             return;
         }
-        case kPlayNext: position = position == last ? 0 : position + 1; break;
-        case kPlayPrevious: position = position == 0 ? last : position - 1; break;
-        case kPlayFirst: position = 0; break;
-        case kPlayLast: position = last; break;
-        default: return;
+        case kPlayNext:
+            position = position == last ? 0 : position + 1;
+            break;
+        case kPlayPrevious:
+            position = position == 0 ? last : position - 1;
+            break;
+        case kPlayFirst:
+            position = 0;
+            break;
+        case kPlayLast:
+            position = last;
+            break;
+        default:
+            return;
     }
     presentFrame(surface, bank, state, position);
 }

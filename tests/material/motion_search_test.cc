@@ -62,7 +62,7 @@ TEST(MotionSearch, TiesGoToTheShorterVectorThenRasterOrder) {
     std::vector<uint8_t> flat(kWidth * kHeight, 90);
     const LumaPlane plane{flat.data(), kWidth, kHeight, kWidth};
     std::vector<MotionVector> v(kBlocksPerFrame);
-    estimateFrameMotion(plane, plane, {8, 16}, v.data());
+    estimateFrameMotion(plane, plane, {4, 8}, v.data());
     for (const MotionVector m : v) ASSERT_TRUE(m.dx == 0 && m.dy == 0);
 
     // Vertical stripes of period 2: every even dx matches. One changed reference sample,

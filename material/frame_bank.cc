@@ -70,8 +70,10 @@ void FrameBank::loadCifFrame(int i) {
         return;
     }
     const uint8_t* src = bytes + i * kCifFrameBytes;
-    for (int y = 0; y < kCanvasHeight; ++y)
-        for (int x = 0; x < kCanvasWidth; ++x) frame.rows[y][x] = *src++;
+    for (int y = 0; y < kCanvasHeight; ++y, src += kCanvasWidth) {
+        int16_t* row = frame.rows[y];
+        for (int x = 0; x < kCanvasWidth; ++x) row[x] = src[x];
+    }
 }
 
 void FrameBank::loadQcifFrame(int i) {
@@ -80,8 +82,10 @@ void FrameBank::loadQcifFrame(int i) {
     const uint8_t* bytes = frameData("QCIF", "basket", kQcifFrameBytes, qcifToneSounded_);
     if (!bytes) return;
     const uint8_t* src = bytes + i * kQcifFrameBytes;
-    for (int y = 0; y < kWindowHeight; ++y)
-        for (int x = 0; x < kWindowWidth; ++x) frame.rows[kWindowY + y][kWindowX + x] = *src++;
+    for (int y = 0; y < kWindowHeight; ++y, src += kWindowWidth) {
+        int16_t* row = frame.rows[kWindowY + y] + kWindowX;
+        for (int x = 0; x < kWindowWidth; ++x) row[x] = src[x];
+    }
 }
 
 void FrameBank::makeSyntheticFrame(int i) {

@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libfftw3-dev libpng-dev libcairo2-dev fonts-dejavu-core
+          libfftw3-dev libpng-dev libcairo2-dev fonts-dejavu-core python3
           emscripten node-acorn nodejs npm chromium valgrind clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do

@@ -87,8 +87,9 @@ inline constexpr int kLabelBytes = 256;  // 255 characters and a terminating zer
 
 class FrameBank {
   public:
-    // Builds the whole bank frame by frame, then the synthetic field. A missing or short data
-    // block sounds the tone (1000 Hz, 500 ms) and leaves that sequence's frames at 0.
+    // Builds the whole bank frame by frame, then the synthetic field. The data block is looked
+    // up for every frame; one missing or too short for 25 frames sounds the tone (1000 Hz,
+    // 500 ms) once for that sequence and leaves its frames at 0. Construction always completes.
     FrameBank(const ModuleData& data, Tone& tone);
     FrameBank(const FrameBank&) = delete;
     FrameBank& operator=(const FrameBank&) = delete;
@@ -112,7 +113,7 @@ class FrameBank {
     Picture displayBuffer1[kFrameCount];
     int32_t playPosition[2] = {0, 0};
     char frameLabels[kFrameCount][kLabelBytes] = {};
-    // One record per display buffer, owned by this control.
+    // One record per display buffer, owned by this control (never shared between controls).
     BufferTiming timing[2];
     MotionField syntheticField;
 

@@ -42,7 +42,7 @@ void writeBitsLabel(FrameBank& bank, int frame, int32_t bits);
 void drawVectors(Picture& picture, const MotionVector* vectors, const BlockGrid& grid);
 
 // Forward DCT of the whole picture, inter quantization and reconstruction of every 8x8 block
-// with `step`, inverse DCT; the quantized levels also go to *levels when given.
+// with `step`, inverse DCT; the levels + 128, clipped to 0..255, go to *levels when given.
 void reconstructError(Picture& picture, int16_t step, Picture* levels);
 
 }  // namespace tarnel

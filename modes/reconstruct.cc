@@ -1,35 +1,12 @@
 // The transform coding of a prediction error as a decoder reconstructs it.
-#include <cstring>
-
 #include "modes/mode_parts.h"
-#include "transform/transform.h"
+#include "modes/quantize_pass.h"
 
 namespace tarnel {
 
-namespace {
-void gatherBlock(const Picture& picture, int x, int y, int16_t* block) {
-    for (int r = 0; r < kDctSize; ++r)
-        std::memcpy(block + kDctSize * r, picture.rows[y + r] + x, kDctSize * sizeof(int16_t));
-}
-
-void scatterBlock(const int16_t* block, int x, int y, Picture& picture) {
-    for (int r = 0; r < kDctSize; ++r)
-        std::memcpy(picture.rows[y + r] + x, block + kDctSize * r, kDctSize * sizeof(int16_t));
-}
-}  // namespace
-
 void reconstructError(Picture& picture, int16_t step, Picture* levels) {
     picture.forwardDct();
-    int16_t block[kDctBlockSamples];
-    for (int y = 0; y < kCanvasHeight; y += kDctSize) {
-        for (int x = 0; x < kCanvasWidth; x += kDctSize) {
-            gatherBlock(picture, x, y, block);
-            quantizeBlock(step, 0, block);
-            if (levels) scatterBlock(block, x, y, *levels);
-            dequantizeBlock(step, 0, block);
-            scatterBlock(block, x, y, picture);
-        }
-    }
+    quantizePass()(step, picture, levels);
     picture.inverseDct();
 }
 

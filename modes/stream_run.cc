@@ -83,8 +83,6 @@ int32_t StreamRun::frameBits(const Picture& frame, bool windowed) {
 
 int32_t StreamRun::codeError(Picture& error, int16_t step, bool windowed, bool count) {
     reconstructError(error, step, &levels_);
-    levels_.addConstant(128);
-    levels_.clip(0, 255, 0, 0, kCanvasWidth, kCanvasHeight);
     return count ? frameBits(levels_, windowed) : 0;
 }
 

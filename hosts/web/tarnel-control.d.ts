@@ -1,0 +1,94 @@
+// Types of the <tarnel-control> element.
+
+/** Detail of a `timeupdate` event: the frame just shown. */
+export interface TarnelFrameDetail {
+  /** Display buffer 0 or 1. */
+  readonly buffer: number;
+  /** Frame index 0 ... 24. */
+  readonly frame: number;
+}
+
+/** Detail of a `tone` event. */
+export interface TarnelToneDetail {
+  readonly frequency: number;
+  readonly duration: number;
+}
+
+/** What the control persists: the version entry and its extent in 0.01 mm. */
+export interface TarnelState {
+  readonly version: number;
+  readonly extent: { readonly width: number; readonly height: number };
+}
+
+export interface TarnelControlEventMap extends HTMLElementEventMap {
+  /** A paint's replay starts. */
+  play: Event;
+  /** A frame was shown. */
+  timeupdate: CustomEvent<TarnelFrameDetail>;
+  /** A paint's replay has finished. */
+  ended: Event;
+  /** The control is ready (see `ready`). */
+  load: Event;
+  /** The WebAssembly core could not be loaded. */
+  error: CustomEvent<unknown>;
+  /** The control sounded a tone. */
+  tone: CustomEvent<TarnelToneDetail>;
+}
+
+export class TarnelControl extends HTMLElement {
+  /** Resolves once the control exists; calls made before are carried out then, in order. */
+  readonly ready: Promise<void>;
+  /** The 25 frame labels ("" for none). */
+  readonly frameLabels: readonly string[];
+  /** Play positions of display buffers 0 and 1. */
+  readonly playPositions: readonly [number, number];
+  /** True while a paint is being replayed. */
+  readonly playing: boolean;
+
+  /** Shows the About box; resolves when it is closed. */
+  AboutBox(): Promise<void>;
+  /** Steps or plays a display buffer: how 0 all, 1 next, -1 previous, 100 last, -100 first. */
+  dalPlay(buff: number, how: number): void;
+  /** Copies sequence seq (1 synthetic, 2 claire, 3 basket) into buffer buff and plays it. */
+  dalSetSeq(seq: number, buff: number): void;
+  /** "buff[%d] %s %s %s"; the second word "test" plays buffer 0. */
+  dalCommand(txt: string): void;
+  /** "buffout[%d] %s %s", e.g. "buffout[1] quant seq[2],8"; runs on the next paint. */
+  kovCommand(txt: string): void;
+  /** Requests mode `what` on sequence `seq` with step 10; runs on the next paint. */
+  kovin(seq: number, what: number): void;
+  /** Calls a method by dispatch identifier (-552, -560, -561, -562, -563, -564). */
+  invoke(dispid: number, ...args: (number | string)[]): Promise<void> | undefined;
+
+  saveState(): TarnelState;
+  loadState(state: TarnelState): void;
+  /** The Properties verb: opens the "General" property page; resolves when it is closed. */
+  showProperties(): Promise<void>;
+
+  addEventListener<K extends keyof TarnelControlEventMap>(
+    type: K,
+    listener: (this: TarnelControl, ev: TarnelControlEventMap[K]) => unknown,
+    options?: boolean | AddEventListenerOptions,
+  ): void;
+  addEventListener(
+    type: string,
+    listener: EventListenerOrEventListenerObject,
+    options?: boolean | AddEventListenerOptions,
+  ): void;
+  removeEventListener<K extends keyof TarnelControlEventMap>(
+    type: K,
+    listener: (this: TarnelControl, ev: TarnelControlEventMap[K]) => unknown,
+    options?: boolean | EventListenerOptions,
+  ): void;
+  removeEventListener(
+    type: string,
+    listener: EventListenerOrEventListenerObject,
+    options?: boolean | EventListenerOptions,
+  ): void;
+}
+
+declare global {
+  interface HTMLElementTagNameMap {
+    'tarnel-control': TarnelControl;
+  }
+}

@@ -1,0 +1,329 @@
+// <tarnel-control>: the demonstration control as a custom element. It binds the control's six
+// automation methods (and invoke by dispatch identifier) to the WebAssembly core, paints on a
+// 352 x 288 canvas by replaying each paint's display list with its recorded timing, and
+// offers the shell's About box, property page and persistence.
+import { CanvasSurface } from './canvas.js';
+import { CANVAS_HEIGHT, CANVAS_WIDTH, CoreControl, FRAME_COUNT, Op, loadCore } from './core.js';
+import { showAboutBox, showPropertyFrame } from './dialogs.js';
+import { Replay } from './replay.js';
+import table from './typeinfo.js';
+
+const { typeInfo, aboutBox } = table;
+const methodsByName = new Map(typeInfo.dispatch.methods.map((m) => [m.name, m]));
+const methodsByDispid = new Map(typeInfo.dispatch.methods.map((m) => [m.dispid, m]));
+
+// The persisted extent is in 0.01 mm, the framework's unit; CSS pixels are 1/96 inch.
+const HUNDREDTHS_MM_PER_PX = 2540 / 96;
+
+const STYLE = `
+:host { display: inline-block; position: relative; }
+:host([hidden]) { display: none; }
+canvas { display: block; }
+dialog { font: 13px sans-serif; padding: 0; border: 1px solid #666; min-width: 22em; }
+.caption { font: bold 13px sans-serif; margin: 0; padding: 4px 8px; color: #fff;
+           background: rgb(0, 41, 153); }
+.about-body { display: flex; gap: 12px; padding: 12px; }
+.about-body p { margin: 0 0 6px; }
+.page { width: 375px; height: 100px; border: 1px solid #999; margin: 0 8px; }
+.tab { display: inline-block; margin: 8px 8px 0; padding: 2px 10px; border: 1px solid #999;
+       border-bottom: none; }
+.buttons { display: flex; justify-content: flex-end; gap: 6px; padding: 8px; }
+.menu { position: absolute; z-index: 1; background: #fff; border: 1px solid #666;
+        box-shadow: 2px 2px 4px rgba(0, 0, 0, 0.3); }
+.menu button { display: block; border: none; background: none; padding: 4px 16px;
+               font: 13px sans-serif; cursor: pointer; }
+.menu button:hover, .menu button:focus { background: rgb(0, 41, 153); color: #fff; }
+`;
+
+// Argument conversion as an automation host does it: a number becomes a 16-bit integer
+// (truncated, then taken modulo 2^16 as two's complement); a text must be a string. Anything
+// else throws before the control sees the call.
+function convertArguments(method, args) {
+  return method.args.map((arg, i) => {
+    const value = args[i];
+    if (arg.type === 'int16') {
+      if (typeof value !== 'number' || !Number.isFinite(value)) {
+        throw new TypeError(`${method.name}: argument '${arg.name}' must be a finite number`);
+      }
+      return (value << 16) >> 16;
+    }
+    if (typeof value !== 'string') {
+      throw new TypeError(`${method.name}: argument '${arg.name}' must be a string`);
+    }
+    return value;
+  });
+}
+
+function sound({ frequency, duration }) {
+  const AudioContextClass = globalThis.AudioContext;
+  if (!AudioContextClass) return;
+  const audio = new AudioContextClass();
+  const oscillator = audio.createOscillator();
+  oscillator.frequency.value = frequency;
+  oscillator.connect(audio.destination);
+  oscillator.onended = () => audio.close();
+  oscillator.start();
+  oscillator.stop(audio.currentTime + duration / 1000);
+}
+
+export class TarnelControl extends HTMLElement {
+  #control = null;
+  #loading = false;
+  #queue = [];
+  #ready;
+  #resolveReady;
+  #rejectReady;
+  #surface;
+  #replay = null;
+  #paintWanted = false;
+  #paintTimer = 0;
+  #menu = null;
+
+  constructor() {
+    super();
+    const root = this.attachShadow({ mode: 'open' });
+    const style = document.createElement('style');
+    style.textContent = STYLE;
+    const canvas = document.createElement('canvas');
+    canvas.width = CANVAS_WIDTH;
+    canvas.height = CANVAS_HEIGHT;
+    canvas.setAttribute('part', 'canvas');
+    root.append(style, canvas);
+    this.#surface = new CanvasSurface(canvas);
+    this.#ready = new Promise((resolve, reject) => {
+      this.#resolveReady = resolve;
+      this.#rejectReady = reject;
+    });
+    this.addEventListener('contextmenu', (event) => this.#openMenu(event));
+  }
+
+  // Resolves once the core is loaded and this element's control exists.
+  get ready() {
+    return this.#ready;
+  }
+
+  connectedCallback() {
+    if (this.#control || this.#loading) return;
+    this.#loading = true;
+    loadCore().then(
+      (core) => {
+        this.#loading = false;
+        if (!this.isConnected) return;
+        this.#control = new CoreControl(core);
+        this.#takeTones();
+        // A container paints a control it has just placed: the title screen shows.
+        this.#requestPaint();
+        const queued = this.#queue;
+        this.#queue = [];
+        for (const call of queued) call();
+        this.#resolveReady();
+        this.dispatchEvent(new Event('load'));
+      },
+      (error) => {
+        this.#loading = false;
+        this.#rejectReady(error);
+        this.dispatchEvent(new CustomEvent('error', { detail: error }));
+      },
+    );
+  }
+
+  // Moving the element within the page keeps its control; removing it releases the control.
+  disconnectedCallback() {
+    queueMicrotask(() => {
+      if (!this.isConnected) this.#release();
+    });
+  }
+
+  // ---- The automation methods ----------------------------------------------------------
+
+  AboutBox() {
+    return new Promise((resolve) => this.#call('AboutBox', [], resolve));
+  }
+
+  dalPlay(buff, how) {
+    this.#call('dalPlay', [buff, how]);
+  }
+
+  dalSetSeq(seq, buff) {
+    this.#call('dalSetSeq', [seq, buff]);
+  }
+
+  dalCommand(txt) {
+    this.#call('dalCommand', [txt]);
+  }
+
+  kovCommand(txt) {
+    this.#call('kovCommand', [txt]);
+  }
+
+  kovin(seq, what) {
+    this.#call('kovin', [seq, what]);
+  }
+
+  // Calls a method by its dispatch identifier; AboutBox (-552) returns its promise.
+  invoke(dispid, ...args) {
+    const method = methodsByDispid.get(dispid);
+    if (!method) throw new TypeError(`invoke: no method has dispatch identifier ${dispid}`);
+    if (args.length !== method.args.length) {
+      throw new TypeError(
+        `invoke: ${method.name} takes ${method.args.length} argument(s), not ${args.length}`,
+      );
+    }
+    if (method.name === 'AboutBox') return this.AboutBox();
+    this.#call(method.name, args);
+    return undefined;
+  }
+
+  // ---- Read-only state for a page around the control -------------------------------------
+
+  // The 25 frame labels ("" for a frame without one).
+  get frameLabels() {
+    return Object.freeze(this.#control ? this.#control.labels() : Array(FRAME_COUNT).fill(''));
+  }
+
+  // The play positions of display buffers 0 and 1.
+  get playPositions() {
+    return Object.freeze(this.#control ? [0, 1].map((b) => this.#control.playPosition(b)) : [0, 0]);
+  }
+
+  // True while a paint is being replayed on the canvas.
+  get playing() {
+    return this.#replay !== null;
+  }
+
+  // ---- Shell: persistence, property page -------------------------------------------------
+
+  // The two persisted values: the version (0x00010000) and the extent in 0.01 mm.
+  saveState() {
+    if (!this.#control) throw new DOMException('the control is not ready', 'InvalidStateError');
+    const width = (this.offsetWidth || CANVAS_WIDTH) * HUNDREDTHS_MM_PER_PX;
+    const height = (this.offsetHeight || CANVAS_HEIGHT) * HUNDREDTHS_MM_PER_PX;
+    return this.#control.saveState(Math.round(width), Math.round(height));
+  }
+
+  // Takes a state made by saveState; the extent becomes the element's size.
+  loadState(state) {
+    const { version, extent } = state ?? {};
+    const finite = (v) => typeof v === 'number' && Number.isFinite(v);
+    if (!finite(version) || !finite(extent?.width) || !finite(extent?.height)) {
+      throw new TypeError('loadState: state must be { version, extent: { width, height } }');
+    }
+    this.#whenReady(() => {
+      const loaded = this.#control.loadState(version, extent.width, extent.height);
+      this.style.width = `${Math.round(loaded.extent.width / HUNDREDTHS_MM_PER_PX)}px`;
+      this.style.height = `${Math.round(loaded.extent.height / HUNDREDTHS_MM_PER_PX)}px`;
+    });
+  }
+
+  // The Properties verb: the property frame with the control's one page.
+  showProperties() {
+    this.#closeMenu();
+    return showPropertyFrame(this.shadowRoot, typeInfo.controlClass.typeName, typeInfo.propertyPageCaption);
+  }
+
+  // ---- Calls, paints and replays ---------------------------------------------------------
+
+  // Converts the arguments now (a bad one throws and nothing happens), then calls the control
+  // at once or, before it exists, as soon as it does, in call order.
+  #call(name, args, resolveAboutBox) {
+    const method = methodsByName.get(name);
+    const values = convertArguments(method, args);
+    this.#whenReady(() => {
+      this.#control.invoke(method.dispid, values);
+      if (this.#control.takeRepaints() > 0) this.#requestPaint();
+      if (this.#control.takeAboutBoxes() > 0) {
+        showAboutBox(this.shadowRoot, aboutBox).then(resolveAboutBox);
+      }
+    });
+  }
+
+  #whenReady(call) {
+    if (this.#control) call();
+    else this.#queue.push(call);
+  }
+
+  // Repaint requests coalesce into one paint; during a replay it waits for the replay's end.
+  #requestPaint() {
+    this.#paintWanted = true;
+    if (!this.#replay && !this.#paintTimer) this.#paintTimer = setTimeout(() => this.#paint(), 0);
+  }
+
+  #paint() {
+    this.#paintTimer = 0;
+    if (!this.#control || !this.#paintWanted) return;
+    this.#paintWanted = false;
+    const control = this.#control;
+    const commands = control.paint();
+    const pixels = (address) => control.imagePixels(address);
+    this.#replay = new Replay(
+      commands,
+      (step) => {
+        for (const command of step) this.#surface.draw(command, pixels);
+        for (const command of step) {
+          if (command.op !== Op.copyImage) continue;
+          const detail = { buffer: command.buffer, frame: command.frame };
+          this.dispatchEvent(new CustomEvent('timeupdate', { detail }));
+        }
+      },
+      () => {
+        this.#replay = null;
+        this.dispatchEvent(new Event('ended'));
+        if (this.#paintWanted) this.#requestPaint();
+      },
+    );
+    this.dispatchEvent(new Event('play'));
+    this.#replay.start();
+  }
+
+  #takeTones() {
+    for (const tone of this.#control.takeTones()) {
+      this.dispatchEvent(new CustomEvent('tone', { detail: tone }));
+      sound(tone);
+    }
+  }
+
+  #release() {
+    this.#replay?.stop();
+    this.#replay = null;
+    clearTimeout(this.#paintTimer);
+    this.#paintTimer = 0;
+    this.#paintWanted = false;
+    this.#closeMenu();
+    this.#control?.destroy();
+    this.#control = null;
+  }
+
+  // ---- Context menu with the Properties verb ---------------------------------------------
+
+  #openMenu(event) {
+    event.preventDefault();
+    this.#closeMenu();
+    const menu = document.createElement('div');
+    menu.className = 'menu';
+    menu.setAttribute('role', 'menu');
+    menu.setAttribute('part', 'menu');
+    const bounds = this.getBoundingClientRect();
+    menu.style.left = `${event.clientX - bounds.left}px`;
+    menu.style.top = `${event.clientY - bounds.top}px`;
+    const item = document.createElement('button');
+    item.setAttribute('role', 'menuitem');
+    item.textContent = 'Properties...';
+    item.addEventListener('click', () => this.showProperties());
+    menu.append(item);
+    menu.addEventListener('keydown', (e) => e.key === 'Escape' && this.#closeMenu());
+    this.shadowRoot.append(menu);
+    item.focus();
+    const dismiss = (e) => {
+      if (!e.composedPath().includes(menu)) this.#closeMenu();
+    };
+    document.addEventListener('pointerdown', dismiss, { capture: true });
+    this.#menu = { menu, dismiss };
+  }
+
+  #closeMenu() {
+    if (!this.#menu) return;
+    document.removeEventListener('pointerdown', this.#menu.dismiss, { capture: true });
+    this.#menu.menu.remove();
+    this.#menu = null;
+  }
+}

@@ -11,7 +11,6 @@
 namespace tarnel {
 
 struct PictureKernels {
-    const char* name;
     // Linear runs of count >= 0 samples; any count, no alignment required.
     void (*copy)(int16_t* dst, const int16_t* src, int32_t count);
     void (*fill)(int16_t* dst, int32_t count, int16_t value);

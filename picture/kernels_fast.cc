@@ -116,12 +116,11 @@ void compensateSse2(Picture& destination, const Picture& reference, const Motion
 
 const PictureKernels& pictureFastKernels() {
 #if defined(__SSE2__)
-    static const PictureKernels kernels{"sse2",          copyFast,     fillSse2,
-                                        addConstantSse2, subtractSse2, compensateSse2};
+    static const PictureKernels kernels{copyFast, fillSse2, addConstantSse2, subtractSse2,
+                                        compensateSse2};
 #else
     const PictureKernels& reference = pictureReferenceKernels();
-    static const PictureKernels kernels{"scalar",           copyFast,
-                                        reference.fill,     reference.addConstant,
+    static const PictureKernels kernels{copyFast, reference.fill, reference.addConstant,
                                         reference.subtract, reference.compensate};
 #endif
     return kernels;

@@ -41,8 +41,7 @@ void compensateReference(Picture& destination, const Picture& reference,
 }  // namespace
 
 const PictureKernels& pictureReferenceKernels() {
-    static const PictureKernels kernels{"reference",       copyReference,
-                                        fillReference,     addConstantReference,
+    static const PictureKernels kernels{copyReference, fillReference, addConstantReference,
                                         subtractReference, compensateReference};
     return kernels;
 }

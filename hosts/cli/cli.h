@@ -1,0 +1,165 @@
+// The command-line host: parses calls and options, runs one control on the virtual clock,
+// replays what each paint drew onto a Cairo canvas and writes the requested outputs.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "control/control.h"
+#include "control/shell/shell.h"
+#include "platform/recording.h"
+
+namespace tarnel::cli {
+
+// ---- Calls ----------------------------------------------------------------------------------
+
+// One call as the user wrote it: a method name and its arguments, or the word "paint".
+struct Call {
+    std::string where;  // "call 3" or "call 3 (calls.txt line 5)", for messages
+    std::string text;
+    const MethodInfo* method = nullptr;  // nullptr for "paint"
+    std::vector<Argument> args;
+};
+
+// Splits `call.text` into the method and its converted arguments. Integers are decimal with
+// an optional sign and must fit 16 bits; a text method takes everything after the first space.
+// On failure `error` is the complete message line (without "tarnel: ").
+bool parseCall(Call& call, std::string& error);
+
+// The non-blank, non-comment lines of a script with their line numbers.
+struct ScriptLine {
+    int number;
+    std::string text;
+};
+bool readScript(const std::string& path, std::vector<ScriptLine>& lines, std::string& error);
+
+// ---- Options --------------------------------------------------------------------------------
+
+struct RunOptions {
+    std::vector<std::string> scripts;
+    std::vector<std::string> calls;
+    struct Dump {
+        int buffer;
+        std::string file;
+    };
+    std::vector<Dump> dumps;
+    std::string labels;
+    std::string frames;
+    std::string sheet;
+    std::optional<int> sheetBuffer;  // default: the target buffer after the calls
+    std::string bits;
+    std::string trace;
+    bool help = false;
+};
+
+// Parses the arguments after "run"; options and calls may be mixed, "--" ends the options.
+bool parseRunOptions(const std::vector<std::string>& args, RunOptions& options, std::string& error);
+
+// ---- Drawing --------------------------------------------------------------------------------
+
+inline constexpr double kFontSize = 13.0;  // px, DejaVu Sans
+
+// A canvas of the control's window (352 x 288, RGB24) that draws the surface operations.
+class CairoSurface final : public Surface {
+  public:
+    CairoSurface();
+    ~CairoSurface() override;
+    CairoSurface(const CairoSurface&) = delete;
+    CairoSurface& operator=(const CairoSurface&) = delete;
+
+    void setTextColor(Rgb colour) override { text_ = colour; }
+    void setTextBackground(Rgb colour) override { background_ = colour; }
+    void drawText(int32_t x, int32_t y, std::string_view text) override;
+    void drawTextInRect(std::string_view text, const Rect& rect) override;
+    void fillRect(const Rect& rect, Rgb colour) override;
+    void copyImage(const uint8_t* pixels) override;
+
+    cairo_surface_t* surface() { return surface_; }
+
+  private:
+    cairo_surface_t* surface_;
+    cairo_t* cr_;
+    Rgb text_{0, 0, 0};
+    Rgb background_{255, 255, 255};
+};
+
+// Text the control hands over (8-bit, Latin-1) as Cairo wants it (UTF-8).
+std::string latin1ToUtf8(std::string_view text);
+
+// The host's font: DejaVu Sans at `size` px.
+void useFont(cairo_t* cr, double size);
+
+// Fills the text's opaque box in `background`, then draws it in `colour` with its top-left
+// at (x, y), in the host's font.
+void drawTextBox(cairo_t* cr, double x, double y, std::string_view latin1, Rgb colour,
+                 Rgb background);
+
+// A B, G, R, 0 screen image copied into an RGB24 Cairo surface (any stride).
+void copyScreenImage(const uint8_t* pixels, cairo_surface_t* target, int x = 0, int y = 0);
+
+// A picture that reached the screen: the whole window at `time` ms, as PNG bytes.
+struct Frame {
+    int64_t time;
+    std::vector<uint8_t> png;
+};
+
+// Replays one paint's display list onto `canvas`. A picture is complete just before the next
+// image copy and at the end of the paint; each complete picture that changed the window is
+// passed to `shown` with the time of its first drawing operation.
+void replay(const RecordingSurface& paint, CairoSurface& canvas,
+            const std::function<void(int64_t time)>& shown);
+
+// ---- Outputs --------------------------------------------------------------------------------
+
+// Writes `path` through a temporary file in the same directory, renamed over `path` only when
+// `write` and closing succeeded; otherwise the temporary is removed and `error` names the file.
+bool writeAtomically(const std::string& path, const std::function<bool(FILE*)>& write,
+                     std::string& error);
+
+bool encodePng(cairo_surface_t* surface, std::vector<uint8_t>& png);
+bool writeBytes(FILE* file, const void* bytes, size_t size);
+
+// Display buffer n as 25 x 288 x 352 int16 little-endian.
+bool writeBufferDump(FILE* file, const Picture* buffer);
+// The 25 labels, one per line.
+bool writeLabels(FILE* file, const FrameBank& bank);
+// One line per operation: time, operation, arguments.
+void appendTrace(std::string& trace, int paint, const RecordingSurface& recording);
+
+// Contact sheet of a buffer's 25 frames with their labels.
+struct SheetInput {
+    const Picture* buffer;
+    int bufferIndex;
+    bool window;  // shown through the window conversion
+    const FrameBank* bank;
+};
+cairo_surface_t* drawSheet(const SheetInput& input);
+
+// Bits per frame from "%d bits" labels; nullopt where a label holds no count.
+std::vector<std::optional<int64_t>> labelBits(const FrameBank& bank);
+struct ChartTitle {
+    int sequence;
+    int mode;
+};
+cairo_surface_t* drawBitsChart(const std::vector<std::optional<int64_t>>& bits,
+                               const ChartTitle& title);
+
+// ---- Commands -------------------------------------------------------------------------------
+
+// `tarnel info` as readable text.
+std::string typeInfoText();
+
+// The whole `tarnel run`; returns the exit code, messages go to stderr.
+int run(const RunOptions& options);
+
+extern const char kUsage[];
+extern const char kRunUsage[];
+
+}  // namespace tarnel::cli

@@ -1,0 +1,81 @@
+#include "hosts/cli/cli.h"
+
+namespace tarnel::cli {
+
+namespace {
+
+bool parseBufferNumber(const std::string& option, const std::string& word, int& buffer,
+                       std::string& error) {
+    if (word != "0" && word != "1") {
+        error = option + ": buffer must be 0 or 1, not '" + word + "'";
+        return false;
+    }
+    buffer = word[0] - '0';
+    return true;
+}
+
+}  // namespace
+
+bool parseRunOptions(const std::vector<std::string>& args, RunOptions& options,
+                     std::string& error) {
+    // Options taking one value, and where the value goes.
+    const std::pair<const char*, std::string*> single[] = {
+        {"--script", nullptr},       {"--labels", &options.labels}, {"--frames", &options.frames},
+        {"--sheet", &options.sheet}, {"--bits", &options.bits},     {"--trace", &options.trace},
+        {"--sheet-buffer", nullptr},
+    };
+    bool optionsEnded = false;
+    for (size_t i = 0; i < args.size(); i++) {
+        const std::string& a = args[i];
+        if (optionsEnded || !a.starts_with("--")) {
+            options.calls.push_back(a);
+            continue;
+        }
+        if (a == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (a == "--help") {
+            options.help = true;
+            continue;
+        }
+        auto need = [&](size_t count) {
+            if (i + count < args.size()) return true;
+            error = a + " needs " + (count == 1 ? "a value" : "two values") +
+                    " (see tarnel run --help)";
+            return false;
+        };
+        if (a == "--dump-buffer") {
+            if (!need(2)) return false;
+            RunOptions::Dump dump;
+            if (!parseBufferNumber(a, args[i + 1], dump.buffer, error)) return false;
+            dump.file = args[i + 2];
+            options.dumps.push_back(dump);
+            i += 2;
+            continue;
+        }
+        bool known = false;
+        for (auto [name, target] : single) {
+            if (a != name) continue;
+            known = true;
+            if (!need(1)) return false;
+            const std::string& value = args[++i];
+            if (a == "--script") {
+                options.scripts.push_back(value);
+            } else if (a == "--sheet-buffer") {
+                int buffer = 0;
+                if (!parseBufferNumber(a, value, buffer, error)) return false;
+                options.sheetBuffer = buffer;
+            } else {
+                *target = value;
+            }
+        }
+        if (!known) {
+            error = "unknown option '" + a + "' (see tarnel run --help)";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace tarnel::cli

@@ -33,8 +33,8 @@ const char* const kWords[] = {"diff",  "mv",       "diffmv",     "copymv", "quan
                               "quant", "mvstream", "predstream", "stream", "zoom"};
 
 void checkBank(FrameBank& bank, int16_t** rows[6][kFrameCount]) {
-    Picture* groups[6] = {bank.qcifFrames,    bank.cifFrames,      bank.syntheticFrames,
-                          bank.workPictures,  bank.displayBuffer0, bank.displayBuffer1};
+    Picture* groups[6] = {bank.qcifFrames,   bank.cifFrames,      bank.syntheticFrames,
+                          bank.workPictures, bank.displayBuffer0, bank.displayBuffer1};
     for (int g = 0; g < 6; ++g)
         for (int i = 0; i < kFrameCount; ++i) {
             FUZZ_CHECK(groups[g][i].width == kCanvasWidth && groups[g][i].height == kCanvasHeight);
@@ -73,19 +73,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int call = 0; call < 12 && in.size; ++call) {
         const int repaints = h.host.repaints;
         switch (in.byte() % 7) {
-            case 0: c.dalPlay(in.number(), in.number()); break;
-            case 1: c.dalSetSeq(in.number(), in.number()); break;
-            case 2: c.kovin(in.number(), in.number()); break;
-            case 3: c.dalCommand(in.text()); break;
-            case 4: c.kovCommand(in.text()); break;
+            case 0:
+                c.dalPlay(in.number(), in.number());
+                break;
+            case 1:
+                c.dalSetSeq(in.number(), in.number());
+                break;
+            case 2:
+                c.kovin(in.number(), in.number());
+                break;
+            case 3:
+                c.dalCommand(in.text());
+                break;
+            case 4:
+                c.kovCommand(in.text());
+                break;
             case 5: {
                 const int16_t buffer = in.number(), seq = in.number(), step = in.number();
-                c.kovCommand("buffout[" + std::to_string(buffer) + "] " +
-                             kWords[in.byte() % 10] + " seq[" + std::to_string(seq) + "]," +
-                             std::to_string(step));
+                c.kovCommand("buffout[" + std::to_string(buffer) + "] " + kWords[in.byte() % 10] +
+                             " seq[" + std::to_string(seq) + "]," + std::to_string(step));
                 break;
             }
-            case 6: paint(h, rows); break;
+            case 6:
+                paint(h, rows);
+                break;
         }
         if (h.host.repaints != repaints) paint(h, rows);
     }

@@ -21,8 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(h.host.repaints == repaints + 1);
     FUZZ_CHECK(c.requestedMode == mode && c.sequence == seq && c.parameter == param);
     const bool test = c.setSequenceRequest == 1;
-    FUZZ_CHECK(test ? (c.targetBuffer == 0 && c.setSequenceNumber == 0)
-                    : (c.targetBuffer == 7 && c.setSequenceNumber == 3 && c.setSequenceRequest == 0));
+    FUZZ_CHECK(
+        test ? (c.targetBuffer == 0 && c.setSequenceNumber == 0)
+             : (c.targetBuffer == 7 && c.setSequenceNumber == 3 && c.setSequenceRequest == 0));
     const std::string cText = text.substr(0, text.find('\0'));
     if (oracleApplies(cText)) FUZZ_CHECK(test == dalModelIsTest(cText));
     return 0;

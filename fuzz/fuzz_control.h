@@ -34,13 +34,12 @@ inline Harness& harness() {
 }
 
 // A failed invariant is a crash for the fuzzer, with the reason on standard error.
-#define FUZZ_CHECK(cond)                                                           \
-    do {                                                                           \
-        if (!(cond)) {                                                             \
-            std::fprintf(stderr, "invariant failed: %s (%s:%d)\n", #cond, __FILE__, \
-                         __LINE__);                                                \
-            std::abort();                                                          \
-        }                                                                          \
+#define FUZZ_CHECK(cond)                                                                       \
+    do {                                                                                       \
+        if (!(cond)) {                                                                         \
+            std::fprintf(stderr, "invariant failed: %s (%s:%d)\n", #cond, __FILE__, __LINE__); \
+            std::abort();                                                                      \
+        }                                                                                      \
     } while (0)
 
 }  // namespace tarnel::fuzz

@@ -22,7 +22,9 @@ inline bool oracleApplies(const std::string& text) {
     return true;
 }
 
-inline int16_t low16(int v) { return int16_t(uint16_t(uint32_t(v))); }
+inline int16_t low16(int v) {
+    return int16_t(uint16_t(uint32_t(v)));
+}
 
 struct KovModel {
     int16_t targetBuffer, sequence, parameter, requestedMode;
@@ -33,8 +35,8 @@ inline KovModel kovModel(const std::string& text, KovModel m) {
         const char* word;
         int16_t mode;
         bool step;
-    } rows[] = {{"diff", 1, false},     {"mv", 2, false},       {"diffmv", 3, false},
-                {"copymv", 4, false},   {"quantdiff", 5, true}, {"quant", 6, true},
+    } rows[] = {{"diff", 1, false},     {"mv", 2, false},        {"diffmv", 3, false},
+                {"copymv", 4, false},   {"quantdiff", 5, true},  {"quant", 6, true},
                 {"mvstream", 7, false}, {"predstream", 8, true}, {"stream", 9, true}};
     int buffer = 0;
     char word[512] = "", argument[512] = "";

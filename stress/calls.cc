@@ -46,13 +46,22 @@ int main(int argc, char** argv) {
     long modes = 0;
     for (long call = 0; call < count; ++call) {
         switch (pick(7)) {
-            case 0: control.dalPlay(value(), pick(2) ? value() : int16_t(pick(2) ? 100 : -100)); break;
-            case 1: control.dalSetSeq(value(), value()); break;
-            case 2: control.kovin(value(), value()); break;
-            case 3: control.dalCommand(pick(2) ? "buff[0] go test now" : "buff[1] x y z"); break;
+            case 0:
+                control.dalPlay(value(), pick(2) ? value() : int16_t(pick(2) ? 100 : -100));
+                break;
+            case 1:
+                control.dalSetSeq(value(), value());
+                break;
+            case 2:
+                control.kovin(value(), value());
+                break;
+            case 3:
+                control.dalCommand(pick(2) ? "buff[0] go test now" : "buff[1] x y z");
+                break;
             case 4: {
                 std::string text = "buffout[" + std::to_string(value()) + "] " + kWords[pick(10)] +
-                                   " seq[" + std::to_string(value()) + "]," + std::to_string(step());
+                                   " seq[" + std::to_string(value()) + "]," +
+                                   std::to_string(step());
                 control.kovCommand(text);
                 break;
             }
@@ -62,21 +71,25 @@ int main(int argc, char** argv) {
                 control.kovCommand(noise);
                 break;
             }
-            case 6: break;  // a paint with nothing new requested
+            case 6:
+                break;  // a paint with nothing new requested
         }
         const int16_t mode = control.requestedMode;
         modes += mode >= 1 && mode <= 9;
         surface.clear();
         control.OnDraw(&surface, {0, 0, kCanvasWidth, kCanvasHeight});
-        bool ok = check(!control.setSequenceRequest && !control.playRequest && !control.splashRequest,
-                        "one-shot flags left set", int(call));
-        ok &= check(mode >= 1 && mode <= 9 ? control.requestedMode == 0 : control.requestedMode == mode,
-                    "mode request not carried out as expected", int(call));
+        bool ok =
+            check(!control.setSequenceRequest && !control.playRequest && !control.splashRequest,
+                  "one-shot flags left set", int(call));
+        ok &= check(
+            mode >= 1 && mode <= 9 ? control.requestedMode == 0 : control.requestedMode == mode,
+            "mode request not carried out as expected", int(call));
         for (int b = 0; b < 2; ++b)
             ok &= check(control.bank.playPosition[b] >= 0 && control.bank.playPosition[b] < 25,
                         "play position out of range", int(call));
         for (auto& label : control.bank.frameLabels)
-            ok &= check(std::memchr(label, 0, kLabelBytes) != nullptr, "label not terminated", int(call));
+            ok &= check(std::memchr(label, 0, kLabelBytes) != nullptr, "label not terminated",
+                        int(call));
         if (!ok) return 1;
     }
     std::printf("calls tried: %ld, modes run: %ld, paints: %ld\n", count, modes, count);

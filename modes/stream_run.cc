@@ -21,18 +21,25 @@ void StreamRun::addBalanced(const int32_t* values, int n) {
 
 int32_t StreamRun::huffmanBits(const Picture& picture) {
     // The histogram is taken in one pass over the samples; four interleaved tables keep runs of
-    // one value from serialising on the same counter.
+    // one value from serialising on the same counter, and a group of eight equal samples (most
+    // of a level picture) is counted at once.
     const int16_t* samples = picture.data();
     const int32_t count = picture.samples();
     int32_t partial[4][256] = {};
     int outside = 0;
     int32_t k = 0;
-    for (; k + 4 <= count; k += 4) {
-        for (int lane = 0; lane < 4; ++lane) {
-            const int16_t v = samples[k + lane];
-            outside |= v & ~0xFF;
-            ++partial[lane][v & 0xFF];
+    for (; k + 8 <= count; k += 8) {
+        const int16_t first = samples[k];
+        bool equal = true;
+        for (int lane = 0; lane < 8; ++lane) {
+            outside |= samples[k + lane] & ~0xFF;
+            equal &= samples[k + lane] == first;
         }
+        if (equal) {
+            partial[0][first & 0xFF] += 8;
+            continue;
+        }
+        for (int lane = 0; lane < 8; ++lane) ++partial[lane & 3][samples[k + lane] & 0xFF];
     }
     for (; k < count; ++k) {
         outside |= samples[k] & ~0xFF;

@@ -43,12 +43,13 @@ int32_t countPictureHistogram(StatTree& tree, const Picture& picture) {
     if (samples == 0) return tree.Collect();
 
     // The table spans only the values present, so clearing and scanning it stays cheap.
-    int32_t low = s[0], high = s[0];
+    int16_t low = s[0], high = s[0];
     for (size_t i = 0; i < samples; ++i) {
-        low = std::min<int32_t>(low, s[i]);
-        high = std::max<int32_t>(high, s[i]);
+        const int16_t v = s[i];
+        low = v < low ? v : low;
+        high = v > high ? v : high;
     }
-    const size_t range = static_cast<size_t>(high - low) + 1;  // 1 ... 65,536
+    const size_t range = static_cast<size_t>(high - low + 1);  // 1 ... 65,536
 
     // Four interleaved tables: a run of one value then updates four counters in turn instead
     // of waiting on its own last store.
@@ -67,6 +68,8 @@ int32_t countPictureHistogram(StatTree& tree, const Picture& picture) {
     for (; i < samples; ++i) ++t0[s[i] - low];
 
     std::vector<int32_t> values, counts;
+    values.reserve(range);
+    counts.reserve(range);
     for (size_t k = 0; k < range; ++k) {
         const int32_t count = t0[k] + t1[k] + t2[k] + t3[k];
         if (count != 0) {

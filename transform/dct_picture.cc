@@ -1,0 +1,56 @@
+// The Picture transform members: the chosen block kernel over one block or every block.
+
+#include <algorithm>
+
+#include "transform/transform.h"
+
+namespace tarnel {
+
+namespace {
+
+bool blockInside(const Picture& p, int x, int y) {
+    return !p.empty() && x >= 0 && y >= 0 && x <= p.width - kDctSize && y <= p.height - kDctSize;
+}
+
+// A block that does not lie wholly inside both pictures is left alone.
+void transformBlockAt(DctBlockKernel kernel, Picture& dst, int x, int y, const Picture* source) {
+    const Picture& src = source ? *source : dst;
+    if (!blockInside(dst, x, y) || !blockInside(src, x, y)) return;
+    kernel(src.rows[y] + x, src.width, dst.rows[y] + x, dst.width);
+}
+
+// Rows of blocks top to bottom, blocks left to right. Only whole blocks inside both pictures
+// are transformed: a picture whose size is not a multiple of 8 keeps its partial edge blocks.
+void transformPicture(DctBlockKernel kernel, Picture& dst, const Picture* source) {
+    const Picture& src = source ? *source : dst;
+    if (dst.empty() || src.empty()) return;
+    const int width = std::min(dst.width, src.width);
+    const int height = std::min(dst.height, src.height);
+    for (int y = 0; y + kDctSize <= height; y += kDctSize) {
+        const int16_t* s = src.rows[y];
+        int16_t* d = dst.rows[y];
+        for (int x = 0; x + kDctSize <= width; x += kDctSize) {
+            kernel(s + x, src.width, d + x, dst.width);
+        }
+    }
+}
+
+}  // namespace
+
+void Picture::forwardDctBlock(int x, int y, const Picture* source) {
+    transformBlockAt(forwardDctKernel(), *this, x, y, source);
+}
+
+void Picture::inverseDctBlock(int x, int y, const Picture* source) {
+    transformBlockAt(inverseDctKernel(), *this, x, y, source);
+}
+
+void Picture::forwardDct(const Picture* source) {
+    transformPicture(forwardDctKernel(), *this, source);
+}
+
+void Picture::inverseDct(const Picture* source) {
+    transformPicture(inverseDctKernel(), *this, source);
+}
+
+}  // namespace tarnel

@@ -1,4 +1,5 @@
 // Picture to screen image: the whole canvas, or the QCIF window on the background colour.
+#include <array>
 #include <cstring>
 
 #include "present/kernels.h"
@@ -12,12 +13,31 @@ void convertCanvasWith(const PresentKernels& kernels, const Picture& picture, ui
 }
 
 void convertWindowWith(const PresentKernels& kernels, const Picture& picture, uint8_t* image) {
-    const uint8_t background[4] = {kWindowBackground.b, kWindowBackground.g, kWindowBackground.r,
-                                   0};
-    for (int i = 0; i < kCanvasSamples; ++i) std::memcpy(image + 4 * i, background, 4);
-    for (int y = kWindowY; y < kWindowY + kWindowHeight; ++y)
-        kernels.greyRun(image + y * kImageStride + kWindowX * 4, picture.rows[y] + kWindowX,
-                        kWindowWidth);
+    // One image row of the background colour, B, G, R, 0.
+    static const auto background = [] {
+        std::array<uint8_t, kImageStride> row;
+        for (int x = 0; x < kCanvasWidth; ++x) {
+            row[4 * x + 0] = kWindowBackground.b;
+            row[4 * x + 1] = kWindowBackground.g;
+            row[4 * x + 2] = kWindowBackground.r;
+            row[4 * x + 3] = 0;
+        }
+        return row;
+    }();
+    // The background goes only where the window does not, so every pixel is written once;
+    // the image is the same as filling it all first and converting the window over it.
+    constexpr int left = kWindowX * 4;
+    constexpr int right = (kCanvasWidth - kWindowX - kWindowWidth) * 4;
+    for (int y = 0; y < kCanvasHeight; ++y) {
+        uint8_t* out = image + y * kImageStride;
+        if (y < kWindowY || y >= kWindowY + kWindowHeight) {
+            std::memcpy(out, background.data(), kImageStride);
+            continue;
+        }
+        std::memcpy(out, background.data(), left);
+        kernels.greyRun(out + left, picture.rows[y] + kWindowX, kWindowWidth);
+        std::memcpy(out + left + kWindowWidth * 4, background.data(), right);
+    }
 }
 
 void convertCanvas(const Picture& picture, uint8_t* image) {

@@ -58,6 +58,7 @@ struct KovCase {
     const char* name;
     std::string text;
     int16_t targetBuffer, sequence, parameter, requestedMode;
+    friend void PrintTo(const KovCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class KovCommand : public ControlTest, public ::testing::WithParamInterface<KovCase> {};
@@ -130,6 +131,7 @@ struct DalCase {
     const char* name;
     std::string text;
     bool setSequence;
+    friend void PrintTo(const DalCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DalCommand : public ControlTest, public ::testing::WithParamInterface<DalCase> {};

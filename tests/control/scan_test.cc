@@ -17,6 +17,7 @@ struct ScanCase {
     int count;
     std::vector<int32_t> numbers;
     std::vector<std::string> words;
+    friend void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ScanRules : public ::testing::TestWithParam<ScanCase> {};

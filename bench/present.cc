@@ -1,0 +1,90 @@
+// Presentation: the two screen-image conversions (reference and fast kernels) and one paint
+// that plays a whole display buffer on the recording surface.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "control/control.h"
+#include "platform/recording.h"
+#include "present/kernels.h"
+
+namespace tarnel {
+namespace {
+
+const Picture& testPicture() {
+    static Picture picture(kCanvasWidth, kCanvasHeight);
+    static const bool filled = [] {
+        for (int i = 0; i < kCanvasSamples; ++i) picture.data()[i] = int16_t(i * 37 - 3000);
+        return true;
+    }();
+    (void)filled;
+    return picture;
+}
+
+void convert(benchmark::State& state, const PresentKernels& kernels, bool window, int64_t samples) {
+    const Picture& picture = testPicture();
+    std::vector<uint8_t> image(kImageBytes);
+    for (auto _ : state) {
+        if (window)
+            convertWindowWith(kernels, picture, image.data());
+        else
+            convertCanvasWith(kernels, picture, image.data());
+        benchmark::DoNotOptimize(image.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * samples);
+    state.SetLabel(kernels.name);
+}
+
+void BM_ConvertCanvasReference(benchmark::State& s) {
+    convert(s, presentReferenceKernels(), false, kCanvasSamples);
+}
+void BM_ConvertCanvasFast(benchmark::State& s) {
+    convert(s, presentFastKernels(), false, kCanvasSamples);
+}
+void BM_ConvertWindowReference(benchmark::State& s) {
+    convert(s, presentReferenceKernels(), true, kWindowSamples);
+}
+void BM_ConvertWindowFast(benchmark::State& s) {
+    convert(s, presentFastKernels(), true, kWindowSamples);
+}
+BENCHMARK(BM_ConvertCanvasReference);
+BENCHMARK(BM_ConvertCanvasFast);
+BENCHMARK(BM_ConvertWindowReference);
+BENCHMARK(BM_ConvertWindowFast);
+
+class QuietHost final : public Host {
+  public:
+    void requestRepaint() override {}
+    void showAboutBox() override {}
+};
+
+class QuietTone final : public Tone {
+  public:
+    void sound(int32_t, int32_t) override {}
+};
+
+// One paint playing the 25 frames of display buffer 0 (the CIF sequence): 25 conversions and
+// 25 recorded images; the virtual clock makes the waits free.
+void BM_PlayAllPaint(benchmark::State& state) {
+    QuietHost host;
+    QuietTone tone;
+    VirtualClock clock;
+    CtarnelCtrl control(host, clock, tone);
+    RecordingSurface surface(clock);
+    control.dalSetSeq(kCifSequence, 0);
+    control.OnDraw(&surface, Rect{0, 0, kCanvasWidth, kCanvasHeight});
+    for (auto _ : state) {
+        surface.clear();
+        control.dalPlay(0, kPlayAll);
+        control.OnDraw(&surface, Rect{0, 0, kCanvasWidth, kCanvasHeight});
+        benchmark::DoNotOptimize(surface.images.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kFrameCount);
+}
+BENCHMARK(BM_PlayAllPaint)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tarnel
+
+BENCHMARK_MAIN();

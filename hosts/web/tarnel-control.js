@@ -196,8 +196,8 @@ export class TarnelControl extends HTMLElement {
   // The two persisted values: the version (0x00010000) and the extent in 0.01 mm.
   saveState() {
     if (!this.#control) throw new DOMException('the control is not ready', 'InvalidStateError');
-    const width = (this.offsetWidth || CANVAS_WIDTH) * HUNDREDTHS_MM_PER_PX;
-    const height = (this.offsetHeight || CANVAS_HEIGHT) * HUNDREDTHS_MM_PER_PX;
+    const width = (this.clientWidth || CANVAS_WIDTH) * HUNDREDTHS_MM_PER_PX;
+    const height = (this.clientHeight || CANVAS_HEIGHT) * HUNDREDTHS_MM_PER_PX;
     return this.#control.saveState(Math.round(width), Math.round(height));
   }
 

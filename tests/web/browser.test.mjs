@@ -1,0 +1,374 @@
+// The element in a real browser: Debian's chromium, the site served on 127.0.0.1 with its
+// strict script policy. Each test places its own controls on the demonstration page.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+
+import { launchBrowser, serve } from './site.mjs';
+
+let browser;
+let site;
+before(async () => {
+  site = await serve();
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+  site?.server.close();
+});
+
+// A fresh page with the site's page loaded; securitypolicyviolation events are collected.
+async function openPage() {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.addInitScript(() => {
+    window.violations = [];
+    document.addEventListener('securitypolicyviolation', (e) => window.violations.push(e.violatedDirective));
+  });
+  const response = await page.goto(site.url);
+  await page.evaluate(() => customElements.whenDefined('tarnel-control'));
+  // Helpers inside the page: new controls, waiting for replays, reading canvas pixels.
+  await page.evaluate(() => {
+    window.place = (id) => {
+      const el = document.createElement('tarnel-control');
+      el.id = id;
+      el.log = [];
+      for (const type of ['play', 'timeupdate', 'ended']) {
+        el.addEventListener(type, (e) => el.log.push({ type, at: performance.now(), detail: e.detail ?? null }));
+      }
+      document.body.append(el);
+      return el;
+    };
+    window.ended = (el) => new Promise((resolve) => el.addEventListener('ended', resolve, { once: true }));
+    window.pixel = (el, x, y) =>
+      Array.from(el.shadowRoot.querySelector('canvas').getContext('2d').getImageData(x, y, 1, 1).data.slice(0, 3));
+    window.frames = (el) => el.log.filter((e) => e.type === 'timeupdate').map((e) => e.detail);
+  });
+  return { page, response, errors };
+}
+
+describe('<tarnel-control> in chromium', () => {
+  test('the first paint shows the title screen', async () => {
+    const { page } = await openPage();
+    const result = await page.evaluate(async () => {
+      const el = place('a');
+      await ended(el);
+      const root = el.shadowRoot;
+      const canvas = root.querySelector('canvas');
+      return {
+        fill: pixel(el, 5, 5),
+        corner: pixel(el, 351, 287),
+        size: [canvas.width, canvas.height],
+        part: canvas.getAttribute('part'),
+        display: getComputedStyle(el).display,
+        mode: root.mode,
+        events: el.log.map((e) => e.type),
+      };
+    });
+    assert.deepEqual(result.fill, [217, 205, 189]);
+    assert.deepEqual(result.corner, [217, 205, 189]);
+    assert.deepEqual(result.size, [352, 288]);
+    assert.equal(result.part, 'canvas');
+    assert.equal(result.display, 'inline-block');
+    assert.equal(result.mode, 'open');
+    assert.deepEqual(result.events, ['play', 'ended']);
+    await page.close();
+  });
+
+  test('dalSetSeq(1, 0) plays the synthetic sequence and ends on frame 24', async () => {
+    const { page } = await openPage();
+    const result = await page.evaluate(async () => {
+      const el = place('a');
+      await ended(el);
+      el.dalSetSeq(1, 0);
+      await ended(el);
+      const probe = (points) => points.map(([x, y]) => pixel(el, x, y)[0]);
+      return {
+        frames: frames(el),
+        inside: probe([[208, 104], [255, 104], [208, 151], [255, 151], [230, 128]]),
+        outside: probe([[207, 104], [256, 104], [208, 103], [208, 152], [0, 0], [351, 287]]),
+      };
+    });
+    assert.deepEqual(result.frames, Array.from({ length: 25 }, (_, frame) => ({ buffer: 0, frame })));
+    assert.deepEqual(result.inside, [200, 200, 200, 200, 200]);
+    assert.deepEqual(result.outside, [0, 0, 0, 0, 0, 0]);
+    await page.close();
+  });
+
+  test('play-all frame times follow the buffer rate (40, 66, 33 ms)', async () => {
+    const { page } = await openPage();
+    for (const [sequence, wait] of [[1, 40], [2, 66], [3, 33]]) {
+      const times = await page.evaluate(async (seq) => {
+        const el = place(`rate${seq}`);
+        await ended(el);
+        el.log.length = 0;
+        let bubbled = 0;
+        document.body.addEventListener('timeupdate', () => bubbled++);
+        el.dalSetSeq(seq, 0);
+        await ended(el);
+        const start = el.log.find((e) => e.type === 'play').at;
+        return { frames: el.log.filter((e) => e.type === 'timeupdate').map((e) => e.at - start), bubbled };
+      }, sequence);
+      assert.equal(times.bubbled, 0, 'events do not bubble');
+      assert.equal(times.frames.length, 25);
+      const intervals = times.frames.map((t, i) => t - (i ? times.frames[i - 1] : 0));
+      const mean = times.frames[24] / 25;
+      assert.ok(Math.abs(mean - wait) < 2, `sequence ${sequence}: mean ${mean} ms, expected ${wait}`);
+      for (const interval of intervals) {
+        assert.ok(Math.abs(interval - wait) < 8, `sequence ${sequence}: interval ${interval} ms`);
+      }
+    }
+    await page.close();
+  });
+
+  test('dalPlay steps through the buffer, wrapping at both ends', async () => {
+    const { page } = await openPage();
+    const steps = await page.evaluate(async () => {
+      const el = place('a');
+      el.dalSetSeq(1, 0);
+      await ended(el);
+      const out = [];
+      for (const how of [1, -1, -1, 1, 100, -100, 65636]) {
+        el.log.length = 0;
+        el.dalPlay(0, how);
+        await ended(el);
+        const [shown] = frames(el);
+        const f = shown.frame;
+        // The square's top-left corner in frame f, and the sample just left of it.
+        out.push({ how, frame: f, count: frames(el).length, corner: pixel(el, 16 + 8 * f, 8 + 4 * f)[0],
+                   left: pixel(el, 15 + 8 * f, 8 + 4 * f)[0], position: el.playPositions[0] });
+      }
+      return out;
+    });
+    const expected = [1, 0, 24, 0, 24, 0, 24];  // 65636 is 100 in 16 bits
+    assert.deepEqual(steps.map((s) => s.frame), expected);
+    assert.deepEqual(steps.map((s) => s.position), expected);
+    for (const s of steps) {
+      assert.equal(s.count, 1, `how ${s.how} shows one frame`);
+      assert.equal(s.corner, 200, `how ${s.how}`);
+      assert.equal(s.left, 0, `how ${s.how}`);
+    }
+    await page.close();
+  });
+
+  test('a stream mode shows its label on the label box colour', async () => {
+    const { page } = await openPage();
+    const result = await page.evaluate(async () => {
+      const el = place('a');
+      await ended(el);
+      el.kovCommand('buffout[0] stream seq[2],8');
+      el.dalPlay(0, 100);
+      await ended(el);
+      return { box: pixel(el, 2, 2), labels: el.frameLabels, frames: frames(el) };
+    });
+    assert.deepEqual(result.box, [251, 238, 206]);
+    assert.equal(result.labels.length, 25);
+    for (const label of result.labels) assert.match(label, /^\d+ bits$/);
+    assert.deepEqual(result.frames, [{ buffer: 0, frame: 24 }]);
+    await page.close();
+  });
+
+  test('a bad argument throws a TypeError naming method and argument, and changes nothing', async () => {
+    const { page } = await openPage();
+    const result = await page.evaluate(async () => {
+      const el = place('a');
+      await ended(el);
+      el.log.length = 0;
+      const attempts = [
+        () => el.dalPlay('1', 0), () => el.dalSetSeq(1, 'x'), () => el.dalSetSeq(1),
+        () => el.kovin(NaN, 9), () => el.kovCommand(5), () => el.dalCommand(null),
+        () => el.invoke(-561, 1, {}), () => el.invoke(-561, 1), () => el.invoke(-1),
+      ];
+      const errors = attempts.map((attempt) => {
+        try {
+          attempt();
+          return null;
+        } catch (e) {
+          return [e.name, e.message];
+        }
+      });
+      await new Promise((r) => setTimeout(r, 100));
+      const quiet = el.log.length;
+      // Had dalSetSeq(1, 'x') set its sequence, this step would play the synthetic square.
+      el.dalPlay(0, 100);
+      await ended(el);
+      return { errors, quiet, frames: frames(el), square: pixel(el, 208, 104) };
+    });
+    const expected = [
+      ['dalPlay', 'buff'], ['dalSetSeq', 'buff'], ['dalSetSeq', 'buff'], ['kovin', 'seq'],
+      ['kovCommand', 'txt'], ['dalCommand', 'txt'], ['dalSetSeq', 'buff'], ['invoke', 'dalSetSeq'],
+      ['invoke', '-1'],
+    ];
+    result.errors.forEach((error, i) => {
+      assert.ok(error, `attempt ${i} must throw`);
+      assert.equal(error[0], 'TypeError');
+      for (const word of expected[i]) assert.ok(error[1].includes(word), `${error[1]} names ${word}`);
+    });
+    assert.equal(result.quiet, 0, 'no paint followed the refused calls');
+    assert.deepEqual(result.frames, [{ buffer: 0, frame: 24 }]);
+    assert.deepEqual(result.square, [0, 0, 0]);
+    await page.close();
+  });
+
+  test('invoke dispatches by dispatch identifier; calls before ready run in order', async () => {
+    const { page } = await openPage();
+    const result = await page.evaluate(async () => {
+      const el = document.createElement('tarnel-control');
+      el.log = [];
+      el.addEventListener('play', () => el.log.push('play'));
+      el.addEventListener('timeupdate', (e) => el.log.push(e.detail.frame));
+      el.invoke(-564, 'buffout[1] mvstream seq[1]');
+      el.invoke(-560, 1, 100);
+      el.invoke(-560, 1, -1);
+      const before = el.frameLabels.every((l) => l === '');
+      document.body.append(el);
+      await el.ready;
+      await new Promise((resolve) => el.addEventListener('ended', resolve, { once: true }));
+      return { before, log: el.log, labels: el.frameLabels };
+    });
+    assert.ok(result.before);
+    // One coalesced paint: the mode ran and the later step (previous from 0) showed frame 24.
+    assert.deepEqual(result.log, ['play', 24]);
+    assert.match(result.labels[1], /bits/);
+    await page.close();
+  });
+
+  test('two controls on one page are independent', async () => {
+    const { page } = await openPage();
+    const result = await page.evaluate(async () => {
+      const a = place('a');
+      const b = place('b');
+      await Promise.all([ended(a), ended(b)]);
+      a.dalSetSeq(1, 0);
+      await ended(a);
+      const afterA = { a: pixel(a, 0, 0), b: pixel(b, 0, 0) };
+      b.dalSetSeq(3, 1);
+      await ended(b);
+      a.dalPlay(0, 100);
+      await ended(a);
+      return {
+        afterA,
+        a: pixel(a, 0, 0), b: pixel(b, 0, 0),
+        positions: [a.playPositions, b.playPositions],
+        frames: [frames(a).length, frames(b).length],
+      };
+    });
+    assert.deepEqual(result.afterA, { a: [0, 0, 0], b: [217, 205, 189] });
+    assert.deepEqual(result.a, [0, 0, 0]);
+    assert.deepEqual(result.b, [251, 238, 206]);
+    assert.deepEqual(result.positions, [[24, 0], [0, 0]]);
+    assert.deepEqual(result.frames, [26, 25]);
+    await page.close();
+  });
+
+  test('removing the element stops its replay', async () => {
+    const { page } = await openPage();
+    const shown = await page.evaluate(async () => {
+      const el = place('a');
+      await ended(el);
+      el.log.length = 0;
+      el.addEventListener('timeupdate', () => el.remove(), { once: true });
+      el.dalSetSeq(1, 0);
+      await new Promise((r) => setTimeout(r, 300));
+      return el.log.map((e) => e.type);
+    });
+    assert.deepEqual(shown, ['play', 'timeupdate']);
+    await page.close();
+  });
+
+  test('the page works under the strict script policy', async () => {
+    const { page, response, errors } = await openPage();
+    assert.equal(response.headers()['content-security-policy'], "script-src 'self' 'wasm-unsafe-eval'");
+    const wasm = await page.request.get(new URL('tarnel-core.wasm', site.url).href);
+    assert.equal(wasm.headers()['content-type'], 'application/wasm');
+    await page.evaluate(() => document.getElementById('control').ready);
+    const ran = page.evaluate(() => new Promise((resolve) => {
+      document.getElementById('control').addEventListener('ended', resolve, { once: true });
+    }));
+    await page.selectOption('#sequence', '1');
+    await page.selectOption('#mode', '9');
+    await page.click('#run');
+    await ran;
+    const command = await page.inputValue('#command');
+    assert.equal(command, 'buffout[0] stream seq[1],8');
+    assert.match(await page.textContent('#log'), /kovCommand\("buffout\[0\] stream seq\[1\],8"\)/);
+    assert.equal(await page.isVisible('#chart'), true);
+    assert.deepEqual(await page.evaluate(() => window.violations), []);
+    // The policy is in force: an inline script is refused.
+    await page.evaluate(() => {
+      const script = document.createElement('script');
+      script.textContent = 'window.inlineRan = true';
+      document.body.append(script);
+    });
+    await page.waitForFunction(() => window.violations.length > 0);
+    assert.equal(await page.evaluate(() => window.inlineRan), undefined);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test('command text typed into the panel stays text', async () => {
+    const { page } = await openPage();
+    await page.evaluate(() => document.getElementById('control').ready);
+    await page.fill('#command', 'buffout[0] <img src=x onerror=alert(1)> seq[1]');
+    await page.click('#run');
+    assert.equal(await page.locator('#log img').count(), 0);
+    assert.match(await page.textContent('#log'), /<img src=x/);
+    await page.close();
+  });
+
+  test('AboutBox opens a modal About box and resolves when OK closes it', async () => {
+    const { page } = await openPage();
+    await page.evaluate(async () => {
+      const el = place('about');
+      await el.ready;
+      window.aboutClosed = false;
+      el.AboutBox().then(() => { window.aboutClosed = true; });
+    });
+    const dialog = page.locator('#about dialog[part=about]');
+    await dialog.waitFor();
+    assert.equal(await dialog.evaluate((d) => d.open && d.matches(':modal')), true);
+    assert.equal(await dialog.locator('h2').textContent(), 'About tarnel Control');
+    assert.match(await dialog.textContent(), /tarnel Control, Version 1\.0/);
+    assert.equal(await page.evaluate(() => window.aboutClosed), false);
+    await dialog.getByRole('button', { name: 'OK' }).click();
+    await page.waitForFunction(() => window.aboutClosed);
+    assert.equal(await page.locator('#about dialog').count(), 0);
+    await page.close();
+  });
+
+  test('the Properties verb opens the empty General page', async () => {
+    const { page } = await openPage();
+    await page.evaluate(() => place('props').ready);
+    await page.click('#props', { button: 'right' });
+    await page.locator('#props [role=menuitem]').click();
+    const dialog = page.locator('#props dialog[part=properties]');
+    await dialog.waitFor();
+    assert.equal(await dialog.locator('[role=tab]').textContent(), 'General');
+    assert.equal(await dialog.locator('[role=tabpanel] *').count(), 0);
+    await dialog.getByRole('button', { name: 'OK' }).click();
+    assert.equal(await page.locator('#props dialog').count(), 0);
+    await page.close();
+  });
+
+  test('saveState and loadState carry the version and the extent', async () => {
+    const { page } = await openPage();
+    const result = await page.evaluate(async () => {
+      const el = place('a');
+      await el.ready;
+      const saved = el.saveState();
+      el.loadState({ version: 0x10000, extent: { width: 10583, height: 5292 } });
+      let refused = null;
+      try {
+        el.loadState({ version: 1 });
+      } catch (e) {
+        refused = e.name;
+      }
+      return { saved, width: el.style.width, height: el.style.height, again: el.saveState(), refused };
+    });
+    assert.deepEqual(result.saved, { version: 0x10000, extent: { width: 9313, height: 7620 } });
+    assert.deepEqual([result.width, result.height], ['400px', '200px']);
+    assert.deepEqual(result.again, { version: 0x10000, extent: { width: 10583, height: 5292 } });
+    assert.equal(result.refused, 'TypeError');
+    await page.close();
+  });
+});

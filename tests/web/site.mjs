@@ -1,0 +1,33 @@
+// Shared by the web tests and the benchmark: where the built site is, the core loaded under
+// Node, and a served site with a browser pointed at it.
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+export const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+export const siteDir = path.resolve(process.env.TARNEL_SITE ?? path.join(repo, 'build-wasm/web'));
+export const nativeBin = path.resolve(process.env.TARNEL_NATIVE_BIN ?? path.join(repo, 'build/bin'));
+
+// The core module under Node: this emscripten's own fetch path fails there, so the wasm
+// bytes are handed over directly.
+export async function loadNodeCore() {
+  const core = await import(pathToFileURL(path.join(siteDir, 'core.js')));
+  const instance = await core.loadCore({
+    wasmBinary: fs.readFileSync(path.join(siteDir, 'tarnel-core.wasm')),
+  });
+  return { ...core, instance };
+}
+
+export async function launchBrowser() {
+  const { chromium } = await import('playwright-core');
+  const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+  // Chromium refuses its sandbox when run as root.
+  const args = process.getuid?.() === 0 ? ['--no-sandbox'] : [];
+  return chromium.launch({ executablePath, args });
+}
+
+export async function serve() {
+  const { serveSite } = await import(pathToFileURL(path.join(repo, 'hosts/web/serve.mjs')));
+  return serveSite(siteDir, 0);
+}

@@ -1,0 +1,87 @@
+// Benchmarks of the web build: mode 9 ("stream") on claire and basket in the WebAssembly
+// module under Node against the native command-line host, the demonstration page's load
+// time to the title screen in chromium, and the module's size.
+//   node tests/web/bench.mjs
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+import { launchBrowser, loadNodeCore, nativeBin, serve, siteDir } from './site.mjs';
+
+const REPEATS = 10;
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+async function wasmModeTime(core, command) {
+  const control = new core.CoreControl(core.instance);
+  const times = [];
+  for (let i = 0; i <= REPEATS; i++) {
+    control.invoke(-564, [command]);
+    const start = performance.now();
+    control.paint();
+    if (i > 0) times.push(performance.now() - start);  // the first run warms up
+  }
+  control.destroy();
+  return median(times);
+}
+
+// The native host's time per mode run: a run of REPEATS modes minus a run of none, so start-up
+// and material loading cancel out.
+function nativeModeTime(command) {
+  const tarnel = path.join(nativeBin, 'tarnel');
+  if (!fs.existsSync(tarnel)) return null;
+  const run = (calls) => {
+    const start = performance.now();
+    const result = spawnSync(tarnel, ['run', ...calls]);
+    if (result.status !== 0) throw new Error(`tarnel run failed: ${result.stderr}`);
+    return performance.now() - start;
+  };
+  const calls = Array.from({ length: REPEATS }, () => [`kovCommand ${command}`, 'paint']).flat();
+  const samples = [];
+  for (let i = 0; i < 3; i++) samples.push((run(calls) - run(['paint'])) / REPEATS);
+  return median(samples);
+}
+
+async function pageLoadTime() {
+  const site = await serve();
+  const browser = await launchBrowser();
+  const times = [];
+  try {
+    for (let i = 0; i < 5; i++) {
+      const page = await browser.newPage();
+      await page.addInitScript(() => {
+        window.titleShown = new Promise((resolve) => {
+          document.addEventListener('ended', () => resolve(performance.now()), { capture: true, once: true });
+        });
+      });
+      await page.goto(site.url);
+      times.push(await page.evaluate(() => window.titleShown));
+      await page.close();
+    }
+  } finally {
+    await browser.close();
+    site.server.close();
+  }
+  return median(times);
+}
+
+function gzipSize(file) {
+  const bytes = fs.readFileSync(path.join(siteDir, file));
+  return { raw: bytes.length, gzip: zlib.gzipSync(bytes, { level: 9 }).length };
+}
+
+const core = await loadNodeCore();
+console.log('mode 9 (stream, step 8), one paint, median of', REPEATS);
+for (const [name, sequence] of [['claire', 2], ['basket', 3]]) {
+  const command = `buffout[0] stream seq[${sequence}],8`;
+  const wasm = await wasmModeTime(core, command);
+  const native = nativeModeTime(command);
+  const ratio = native ? ` ratio ${(wasm / native).toFixed(2)}x` : '';
+  const nativeText = native ? `${native.toFixed(1)} ms` : 'n/a (no build/bin/tarnel)';
+  console.log(`  ${name.padEnd(7)} wasm ${wasm.toFixed(1)} ms  native ${nativeText}${ratio}`);
+}
+console.log(`page load to the title screen (median of 5): ${(await pageLoadTime()).toFixed(0)} ms`);
+for (const file of ['tarnel-core.wasm', 'tarnel-core.js']) {
+  const { raw, gzip } = gzipSize(file);
+  console.log(`${file}: ${raw} bytes, ${gzip} bytes gzip`);
+}

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "picture/picture.h"
 
@@ -109,6 +110,9 @@ class VlcTable {
     VlcEntry* entries = nullptr;
     int32_t entryCount = 0;
     int32_t dimension = 0;
+
+  private:
+    void balanceEqualLengths(std::vector<int32_t>& order) const;
 };
 
 // Gives e[0..n-1] Huffman lengths and codes for the probabilities p[0..n-1] (n >= 2);

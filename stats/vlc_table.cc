@@ -35,6 +35,43 @@ int32_t VlcTable::Create(const StatTree& tree) {
     return 0;
 }
 
+namespace {
+
+bool vectorLess(const int32_t* a, const int32_t* b, int32_t dimension) {
+    return std::lexicographical_compare(a, a + dimension, b, b + dimension);
+}
+
+}  // namespace
+
+// Entries of equal length may be indexed in any order. Inserting each run of equal lengths
+// median first keeps the index balanced where it matters: a picture whose values all get codes
+// of one length (a ramp) would otherwise index them in ascending order, as a list.
+void VlcTable::balanceEqualLengths(std::vector<int32_t>& order) const {
+    std::vector<int32_t> run;
+    std::vector<std::pair<size_t, size_t>> ranges;
+    for (size_t begin = 0; begin < order.size();) {
+        size_t end = begin;
+        while (end < order.size() && entries[order[end]].length == entries[order[begin]].length)
+            ++end;
+        run.assign(order.begin() + begin, order.begin() + end);
+        std::sort(run.begin(), run.end(), [this](int32_t a, int32_t b) {
+            return vectorLess(entries[a].vector, entries[b].vector, dimension);
+        });
+        // Breadth first over halves: each range gives its middle, then its two sides.
+        ranges.assign(1, {0, run.size()});
+        size_t out = begin;
+        for (size_t r = 0; r < ranges.size(); ++r) {
+            const auto [lo, hi] = ranges[r];
+            if (lo >= hi) continue;
+            const size_t mid = lo + (hi - lo) / 2;
+            order[out++] = run[mid];
+            ranges.push_back({lo, mid});
+            ranges.push_back({mid + 1, hi});
+        }
+        begin = end;
+    }
+}
+
 int32_t VlcTable::Load() {
     delete[] root;
     root = nullptr;
@@ -45,6 +82,7 @@ int32_t VlcTable::Load() {
     std::stable_sort(order.begin(), order.end(), [this](int32_t a, int32_t b) {
         return entries[a].length < entries[b].length;
     });
+    balanceEqualLengths(order);
 
     VlcNode* nodes = new VlcNode[entryCount];
     root = nodes;

@@ -111,10 +111,12 @@ struct PictureTransform {
     void (Picture::*block)(int, int, const Picture*);
 };
 
-void PrintTo(const PictureTransform& t, std::ostream* os) { *os << t.name; }
+void PrintTo(const PictureTransform& t, std::ostream* os) {
+    *os << t.name;
+}
 
 class DctPicture : public ::testing::TestWithParam<PictureTransform> {
-  protected:
+protected:
     void SetUp() override {
         std::mt19937 rng(11);
         source.create(kCanvasWidth, kCanvasHeight);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/transform/blocks.h"
+#include "transform/quantizer_kernels.h"
 #include "transform/transform.h"
 
 namespace tarnel {
@@ -65,29 +66,29 @@ TEST(Quantizer, Levels) {
 }
 
 TEST(Quantizer, Reconstruction) {
-    expectCases(
-        dequantizeBlock,
-        {
-            // Even step: step * (2|L| + 1) - 1; odd step: step * (2|L| + 1).
-            {10, 0, 3, 1, 29},
-            {10, 0, 3, -1, -29},
-            {10, 0, 3, 2, 49},
-            {5, 0, 3, 1, 15},
-            {5, 0, 3, -2, -25},
-            {10, 0, 0, 2, 49},
-            {10, 2, 0, 2, 49},
-            {-5, 0, 3, 1, -15},  // a negative odd step counts as odd
-            // Intra: the DC is multiplied by 8 whatever the step, the AC follow the step rule.
-            {10, 1, 0, 125, 1000},
-            {5, 1, 0, 125, 1000},
-            {10, 1, 0, -3, -24},
-            {5, 1, 4, 1, 15},
-            {10, 1, 4, 1, 29},
-            // No clipping, and the low 16 bits beyond the 16-bit range.
-            {10, 0, 3, 200, 4009},
-            {100, 0, 3, 200, -25437},
-            {-32768, 0, 3, -32768, -32767},
-        });
+    expectCases(dequantizeBlock,
+                {
+                    // Even step: step * (2|L| + 1) - 1; odd step: step * (2|L| + 1).
+                    {10, 0, 3, 1, 29},
+                    {10, 0, 3, -1, -29},
+                    {10, 0, 3, 2, 49},
+                    {5, 0, 3, 1, 15},
+                    {5, 0, 3, -2, -25},
+                    {10, 0, 0, 2, 49},
+                    {10, 2, 0, 2, 49},
+                    {-5, 0, 3, 1, -15},  // a negative odd step counts as odd
+                                         // Intra: the DC is multiplied by 8 whatever the step, the
+                                         // AC follow the step rule.
+                    {10, 1, 0, 125, 1000},
+                    {5, 1, 0, 125, 1000},
+                    {10, 1, 0, -3, -24},
+                    {5, 1, 4, 1, 15},
+                    {10, 1, 4, 1, 29},
+                    // No clipping, and the low 16 bits beyond the 16-bit range.
+                    {10, 0, 3, 200, 4009},
+                    {100, 0, 3, 200, -25437},
+                    {-32768, 0, 3, -32768, -32767},
+                });
 }
 
 TEST(Quantizer, StepZeroLeavesTheBlock) {
@@ -108,6 +109,30 @@ TEST(Quantizer, ThirtyComesBackAsTwentyNine) {
     quantizeBlock(10, 0, b.data());
     dequantizeBlock(10, 0, b.data());
     EXPECT_EQ(b[12], 29);
+}
+
+// The branch-free versions against the plain ones on every 16-bit value, for small, odd, even,
+// negative and extreme steps under both rules.
+TEST(Quantizer, FastMatchesReferenceOnEveryValue) {
+    const int16_t steps[] = {1, 2, 3, 7, 8, 10, 31, 32, 255, 1000, 32767, -1, -2, -9, -32768};
+    for (int16_t step : steps) {
+        for (int16_t intra : {int16_t(0), int16_t(1)}) {
+            SCOPED_TRACE(::testing::Message() << "step " << step << " intra " << intra);
+            // Every coefficient position, the DC included, takes every value.
+            for (int n = 0; n < 65536; ++n) {
+                Block in;
+                for (int i = 0; i < kDctBlockSamples; ++i) in[i] = int16_t(n + 1031 * i);
+                Block expected = in, actual = in;
+                quantizeBlockReference(step, intra, expected.data());
+                quantizeBlockFast(step, intra, actual.data());
+                ASSERT_EQ(actual, expected);
+                expected = actual = in;
+                dequantizeBlockReference(step, intra, expected.data());
+                dequantizeBlockFast(step, intra, actual.data());
+                ASSERT_EQ(actual, expected);
+            }
+        }
+    }
 }
 
 }  // namespace

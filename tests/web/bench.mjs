@@ -32,7 +32,7 @@ function nativeModeTime(command) {
   if (!fs.existsSync(tarnel)) return null;
   const run = (calls) => {
     const start = performance.now();
-    const result = spawnSync(tarnel, ['run', ...calls]);
+    const result = spawnSync(tarnel, ['run', ...calls], { stdio: ['ignore', 'ignore', 'pipe'] });
     if (result.status !== 0) throw new Error(`tarnel run failed: ${result.stderr}`);
     return performance.now() - start;
   };

@@ -346,7 +346,7 @@ describe('<tarnel-control> in chromium', () => {
     assert.equal(await dialog.locator('[role=tab]').textContent(), 'General');
     assert.equal(await dialog.locator('[role=tabpanel] *').count(), 0);
     await dialog.getByRole('button', { name: 'OK' }).click();
-    assert.equal(await page.locator('#props dialog').count(), 0);
+    await dialog.waitFor({ state: 'detached' });
     await page.close();
   });
 

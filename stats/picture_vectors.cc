@@ -54,10 +54,10 @@ int32_t countPictureHistogram(StatTree& tree, const Picture& picture) {
     // Four interleaved tables: a run of one value then updates four counters in turn instead
     // of waiting on its own last store.
     std::vector<int32_t> table(4 * range);
-    int32_t* t0 = table.data();
-    int32_t* t1 = t0 + range;
-    int32_t* t2 = t1 + range;
-    int32_t* t3 = t2 + range;
+    int32_t* const t0 = table.data();
+    int32_t* const t1 = t0 + range;
+    int32_t* const t2 = t1 + range;
+    int32_t* const t3 = t2 + range;
     size_t i = 0;
     for (; i + 4 <= samples; i += 4) {
         ++t0[s[i] - low];

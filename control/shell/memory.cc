@@ -52,7 +52,7 @@ bool MemoryRegistry::unregisterClass(std::string_view classId, std::string_view 
 
 // A manager whose every call goes through the registry's log and failure point.
 class MemoryCategoryManager final : public CategoryManager {
-  public:
+public:
     explicit MemoryCategoryManager(MemoryRegistry& registry) : registry_(registry) {
         registry_.managersAlive++;
         registry_.managersCreated++;
@@ -79,7 +79,7 @@ class MemoryCategoryManager final : public CategoryManager {
         return kOk;
     }
 
-  private:
+private:
     MemoryRegistry& registry_;
 };
 
@@ -91,7 +91,7 @@ std::unique_ptr<CategoryManager> MemoryRegistry::createCategoryManager() {
 namespace {
 
 class BagExchange final : public PropExchange {
-  public:
+public:
     BagExchange(std::map<std::string, int64_t, std::less<>>* saveTo,
                 const std::map<std::string, int64_t, std::less<>>& loadFrom)
         : saveTo_(saveTo), loadFrom_(loadFrom) {}
@@ -107,7 +107,7 @@ class BagExchange final : public PropExchange {
         value = it == loadFrom_.end() ? fallback : it->second;
     }
 
-  private:
+private:
     std::map<std::string, int64_t, std::less<>>* saveTo_;
     const std::map<std::string, int64_t, std::less<>>& loadFrom_;
 };

@@ -147,7 +147,7 @@ struct ControlClassEntry {
 
 // The standard component-categories manager; status < 0 is a failure.
 class CategoryManager {
-  public:
+public:
     virtual ~CategoryManager() = default;
     virtual HResult registerCategory(const CategoryDescription& description) = 0;
     virtual HResult registerClassImplementing(std::string_view classId,
@@ -156,7 +156,7 @@ class CategoryManager {
 
 // What registration needs of the platform; each operation returns false on failure.
 class Registry {
-  public:
+public:
     virtual ~Registry() = default;
     virtual bool registerTypeLibrary(std::string_view libraryId, int major, int minor) = 0;
     virtual bool unregisterTypeLibrary(std::string_view libraryId, int major, int minor,
@@ -184,7 +184,7 @@ HResult registerCategory(Registry& registry, std::string_view categoryId,
 
 // The container's persistence of one control; names are the framework's property names.
 class PropExchange {
-  public:
+public:
     virtual ~PropExchange() = default;
     virtual bool loading() const = 0;
     // Loading: value := stored value or `fallback`. Saving: stores value.
@@ -203,7 +203,7 @@ struct Extent {
 // A control as its factory creates it: the demonstration object and the state the framework
 // keeps for it. Counted in the module's object count while alive.
 class ShellControl {
-  public:
+public:
     ShellControl(Host& host, Clock& clock, Tone& tone);
     ~ShellControl();
     ShellControl(const ShellControl&) = delete;
@@ -218,13 +218,13 @@ class ShellControl {
     Extent extent;
     int64_t loadedVersion = kPersistedVersion;
 
-  private:
+private:
     Host& host_;
 };
 
 // The control's only property page: captioned "General", with no controls on it.
 class ShellPropertyPage {
-  public:
+public:
     ShellPropertyPage();
     ~ShellPropertyPage();
     ShellPropertyPage(const ShellPropertyPage&) = delete;
@@ -233,21 +233,21 @@ class ShellPropertyPage {
 };
 
 class ClassFactory {
-  public:
+public:
     virtual ~ClassFactory() = default;
     virtual const ClassInfo& classInfo() const = 0;
     virtual bool updateRegistry(Registry& registry, bool registering) const = 0;
 };
 
 class ControlFactory final : public ClassFactory {
-  public:
+public:
     const ClassInfo& classInfo() const override;
     bool updateRegistry(Registry& registry, bool registering) const override;
     std::unique_ptr<ShellControl> create(Host& host, Clock& clock, Tone& tone) const;
 };
 
 class PropertyPageFactory final : public ClassFactory {
-  public:
+public:
     const ClassInfo& classInfo() const override;
     bool updateRegistry(Registry& registry, bool registering) const override;
     std::unique_ptr<ShellPropertyPage> create() const;
@@ -267,7 +267,7 @@ int32_t liveObjectCount();
 // Records every operation in `log` in order (failed ones too) and can make any one operation
 // fail: failAt(n) fails the operation whose log index is n.
 class MemoryRegistry final : public Registry {
-  public:
+public:
     bool registerTypeLibrary(std::string_view libraryId, int major, int minor) override;
     bool unregisterTypeLibrary(std::string_view libraryId, int major, int minor,
                                uint32_t locale) override;
@@ -287,7 +287,7 @@ class MemoryRegistry final : public Registry {
     int managersAlive = 0;
     int managersCreated = 0;
 
-  private:
+private:
     friend class MemoryCategoryManager;
     // Appends `entry` to the log; false when this operation is the one to fail.
     bool record(std::string entry);
@@ -297,7 +297,7 @@ class MemoryRegistry final : public Registry {
 
 // A property bag as a container keeps it between sessions.
 class MemoryPropertyBag {
-  public:
+public:
     std::unique_ptr<PropExchange> saver();
     std::unique_ptr<PropExchange> loader() const;
 

@@ -68,7 +68,7 @@ inline constexpr double kFontSize = 13.0;  // px, DejaVu Sans
 
 // A canvas of the control's window (352 x 288, RGB24) that draws the surface operations.
 class CairoSurface final : public Surface {
-  public:
+public:
     CairoSurface();
     ~CairoSurface() override;
     CairoSurface(const CairoSurface&) = delete;
@@ -83,7 +83,7 @@ class CairoSurface final : public Surface {
 
     cairo_surface_t* surface() { return surface_; }
 
-  private:
+private:
     cairo_surface_t* surface_;
     cairo_t* cr_;
     Rgb text_{0, 0, 0};
@@ -118,10 +118,27 @@ void replay(const RecordingSurface& paint, CairoSurface& canvas,
 
 // ---- Outputs --------------------------------------------------------------------------------
 
-// Writes `path` through a temporary file in the same directory, renamed over `path` only when
-// `write` and closing succeeded; otherwise the temporary is removed and `error` names the file.
-bool writeAtomically(const std::string& path, const std::function<bool(FILE*)>& write,
-                     std::string& error);
+// Output files written all or nothing: each is staged as a temporary file in its own
+// directory, and only when every one was staged are they renamed into place. Whatever is
+// left staged (after a failure) is removed on destruction; errors name the file.
+class StagedFiles {
+public:
+    StagedFiles() = default;
+    StagedFiles(const StagedFiles&) = delete;
+    StagedFiles& operator=(const StagedFiles&) = delete;
+    ~StagedFiles();
+
+    bool stage(const std::string& path, const std::function<bool(FILE*)>& write,
+               std::string& error);
+    bool commit(std::string& error);
+
+private:
+    struct Staged {
+        std::string temp;
+        std::string path;
+    };
+    std::vector<Staged> staged_;
+};
 
 bool encodePng(cairo_surface_t* surface, std::vector<uint8_t>& png);
 bool writeBytes(FILE* file, const void* bytes, size_t size);

@@ -2,15 +2,18 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "hosts/cli/cli.h"
 
 namespace tarnel::cli {
 
-bool writeAtomically(const std::string& path, const std::function<bool(FILE*)>& write,
-                     std::string& error) {
+StagedFiles::~StagedFiles() {
+    for (const Staged& s : staged_) unlink(s.temp.c_str());
+}
+
+bool StagedFiles::stage(const std::string& path, const std::function<bool(FILE*)>& write,
+                        std::string& error) {
     std::string temp = path + ".XXXXXX";
     int fd = mkstemp(temp.data());
     if (fd < 0) {
@@ -32,13 +35,27 @@ bool writeAtomically(const std::string& path, const std::function<bool(FILE*)>& 
     errno = 0;
     bool written = write(file) && std::fflush(file) == 0 && !std::ferror(file);
     int saved = errno;
-    written = (std::fclose(file) == 0) && written;
+    written = std::fclose(file) == 0 && written;
     if (saved == 0) saved = errno;
-    if (written && std::rename(temp.c_str(), path.c_str()) == 0) return true;
-    if (saved == 0) saved = errno;
-    unlink(temp.c_str());
-    error = "cannot write '" + path + "': " + (saved ? std::strerror(saved) : "write failed");
-    return false;
+    if (!written) {
+        unlink(temp.c_str());
+        error = "cannot write '" + path + "': " + (saved ? std::strerror(saved) : "write failed");
+        return false;
+    }
+    staged_.push_back({std::move(temp), path});
+    return true;
+}
+
+bool StagedFiles::commit(std::string& error) {
+    while (!staged_.empty()) {
+        const Staged& s = staged_.front();
+        if (std::rename(s.temp.c_str(), s.path.c_str()) != 0) {
+            error = "cannot write '" + s.path + "': " + std::strerror(errno);
+            return false;
+        }
+        staged_.erase(staged_.begin());
+    }
+    return true;
 }
 
 bool writeBytes(FILE* file, const void* bytes, size_t size) {

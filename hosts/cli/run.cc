@@ -14,7 +14,7 @@ namespace {
 
 // The container: repaint requests are remembered until the host paints.
 class CliHost final : public Host {
-  public:
+public:
     void requestRepaint() override { repaintRequested = true; }
     void showAboutBox() override {
         const AboutBoxText& a = aboutBoxText();
@@ -27,7 +27,7 @@ class CliHost final : public Host {
 };
 
 class NoticeTone final : public Tone {
-  public:
+public:
     void sound(int32_t frequencyHz, int32_t durationMs) override {
         std::fprintf(stderr, "tarnel: (tone %d Hz, %d ms)\n", frequencyHz, durationMs);
     }
@@ -118,28 +118,14 @@ std::vector<std::string> frameNames(const std::vector<Frame>& frames) {
     return names;
 }
 
-bool writeFrames(const std::string& dir, const std::vector<Frame>& frames, std::string& error) {
-    if (mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) {
-        error = "cannot create directory '" + dir + "': " + std::strerror(errno);
-        return false;
-    }
-    std::vector<std::string> names = frameNames(frames);
-    std::vector<std::string> written;
-    for (size_t i = 0; i < frames.size(); i++) {
-        std::string path = dir + "/" + names[i];
-        const std::vector<uint8_t>& png = frames[i].png;
-        if (!writeAtomically(
-                path, [&](FILE* f) { return writeBytes(f, png.data(), png.size()); }, error)) {
-            // A partial set of frames would look complete; take it back.
-            for (const std::string& p : written) unlink(p.c_str());
-            return false;
-        }
-        written.push_back(path);
-    }
-    return true;
+bool stageBytes(StagedFiles& files, const std::string& path, const void* bytes, size_t size,
+                std::string& error) {
+    return files.stage(
+        path, [&](FILE* f) { return writeBytes(f, bytes, size); }, error);
 }
 
-bool writePng(const std::string& path, cairo_surface_t* surface, std::string& error) {
+bool stagePng(StagedFiles& files, const std::string& path, cairo_surface_t* surface,
+              std::string& error) {
     std::vector<uint8_t> png;
     bool encoded = encodePng(surface, png);
     cairo_surface_destroy(surface);
@@ -147,26 +133,33 @@ bool writePng(const std::string& path, cairo_surface_t* surface, std::string& er
         error = "cannot encode '" + path + "'";
         return false;
     }
-    return writeAtomically(
-        path, [&](FILE* f) { return writeBytes(f, png.data(), png.size()); }, error);
+    return stageBytes(files, path, png.data(), png.size(), error);
 }
 
-bool writeOutputs(const RunOptions& options, Session& s, std::string& error) {
+bool stageFrames(StagedFiles& files, const std::string& dir, const std::vector<Frame>& frames,
+                 std::string& error) {
+    std::vector<std::string> names = frameNames(frames);
+    for (size_t i = 0; i < frames.size(); i++) {
+        const std::vector<uint8_t>& png = frames[i].png;
+        if (!stageBytes(files, dir + "/" + names[i], png.data(), png.size(), error)) return false;
+    }
+    return true;
+}
+
+bool stageOutputs(const RunOptions& options, Session& s, StagedFiles& files, std::string& error) {
     CtarnelCtrl& c = s.shell->control;
     for (const RunOptions::Dump& d : options.dumps) {
         const Picture* buffer = c.bank.displayBuffer(d.buffer);
-        if (!writeAtomically(
+        if (!files.stage(
                 d.file, [&](FILE* f) { return writeBufferDump(f, buffer); }, error))
             return false;
     }
     if (!options.labels.empty() &&
-        !writeAtomically(
+        !files.stage(
             options.labels, [&](FILE* f) { return writeLabels(f, c.bank); }, error))
         return false;
     if (!options.trace.empty() &&
-        !writeAtomically(
-            options.trace, [&](FILE* f) { return writeBytes(f, s.trace.data(), s.trace.size()); },
-            error))
+        !stageBytes(files, options.trace, s.trace.data(), s.trace.size(), error))
         return false;
     if (!options.sheet.empty()) {
         int buffer = options.sheetBuffer.value_or(c.targetBuffer);
@@ -178,7 +171,7 @@ bool writeOutputs(const RunOptions& options, Session& s, std::string& error) {
         // As presentation shows the frames.
         bool window = c.sequence == kQcifSequence || c.setSequenceNumber == kQcifSequence;
         SheetInput input{c.bank.displayBuffer(buffer), buffer, window, &c.bank};
-        if (!writePng(options.sheet, drawSheet(input), error)) return false;
+        if (!stagePng(files, options.sheet, drawSheet(input), error)) return false;
     }
     if (!options.bits.empty()) {
         std::vector<std::optional<int64_t>> bits = labelBits(c.bank);
@@ -189,7 +182,8 @@ bool writeOutputs(const RunOptions& options, Session& s, std::string& error) {
                     "': no frame label holds a bit count (run mvstream, predstream or stream)";
             return false;
         }
-        if (!writePng(options.bits, drawBitsChart(bits, {s.lastModeSequence, s.lastMode}), error))
+        if (!stagePng(files, options.bits, drawBitsChart(bits, {s.lastModeSequence, s.lastMode}),
+                      error))
             return false;
     }
     if (!options.frames.empty()) {
@@ -197,9 +191,29 @@ bool writeOutputs(const RunOptions& options, Session& s, std::string& error) {
             error = "--frames '" + options.frames + "': a frame could not be encoded";
             return false;
         }
-        if (!writeFrames(options.frames, s.frames, error)) return false;
+        if (!stageFrames(files, options.frames, s.frames, error)) return false;
     }
     return true;
+}
+
+// Every output or none: a failure removes what was staged, and a frames directory made here.
+bool writeOutputs(const RunOptions& options, Session& s, std::string& error) {
+    bool madeDirectory = false;
+    if (!options.frames.empty()) {
+        if (mkdir(options.frames.c_str(), 0777) == 0) {
+            madeDirectory = true;
+        } else if (errno != EEXIST) {
+            error = "cannot create directory '" + options.frames + "': " + std::strerror(errno);
+            return false;
+        }
+    }
+    bool done;
+    {
+        StagedFiles files;
+        done = stageOutputs(options, s, files, error) && files.commit(error);
+    }
+    if (!done && madeDirectory) rmdir(options.frames.c_str());
+    return done;
 }
 
 }  // namespace

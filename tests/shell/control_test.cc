@@ -18,7 +18,7 @@ struct SilentTone final : Tone {
 };
 
 class ShellControlTest : public ::testing::Test {
-  protected:
+protected:
     std::unique_ptr<ShellControl> create() {
         const ClassFactory* factory = nullptr;
         EXPECT_EQ(DllGetClassObject(kControlClassId, &factory), kOk);

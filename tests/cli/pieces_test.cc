@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "hosts/cli/cli.h"
+#include "tests/cli/temp_dir.h"
+
+namespace tarnel::cli {
+namespace {
+
+TEST(ParseCall, ConvertsArgumentsLikeAnAutomationHost) {
+    struct Case {
+        const char* text;
+        const char* method;  // nullptr: paint
+        std::vector<int16_t> numbers;
+        const char* textArg;
+    };
+    const Case cases[] = {
+        {"dalPlay 0 0", "dalPlay", {0, 0}, nullptr},
+        {"dalPlay   1\t-1", "dalPlay", {1, -1}, nullptr},
+        {"dalSetSeq +3 -32768", "dalSetSeq", {3, -32768}, nullptr},
+        {"kovin 32767 0009", "kovin", {32767, 9}, nullptr},
+        {"AboutBox", "AboutBox", {}, nullptr},
+        {"paint", nullptr, {}, nullptr},
+        {"kovCommand buffout[0] stream seq[2],8", "kovCommand", {}, "buffout[0] stream seq[2],8"},
+        // Everything after the first space, spaces included.
+        {"dalCommand  buff[0] go  test ", "dalCommand", {}, " buff[0] go  test "},
+        {"kovCommand ", "kovCommand", {}, ""},
+        // Characters beyond Latin-1 reach the parser as '?'.
+        {"dalCommand buff[0] \xC3\xA9\xE2\x82\xAC", "dalCommand", {}, "buff[0] \xE9?"},
+    };
+    for (const Case& c : cases) {
+        Call call{"call 1", c.text, nullptr, {}};
+        std::string error;
+        ASSERT_TRUE(parseCall(call, error)) << c.text << ": " << error;
+        if (!c.method) {
+            EXPECT_EQ(call.method, nullptr);
+            continue;
+        }
+        ASSERT_NE(call.method, nullptr) << c.text;
+        EXPECT_EQ(call.method->name, c.method);
+        if (c.textArg) {
+            ASSERT_EQ(call.args.size(), 1u);
+            EXPECT_EQ(call.args[0].text, c.textArg) << c.text;
+            continue;
+        }
+        ASSERT_EQ(call.args.size(), c.numbers.size()) << c.text;
+        for (size_t i = 0; i < c.numbers.size(); i++)
+            EXPECT_EQ(call.args[i].number, c.numbers[i]) << c.text;
+    }
+}
+
+TEST(ParseCall, RejectsWithAMessageNamingTheCall) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"dalPlay 0 x", "call 3 'dalPlay 0 x': argument 2 is not an integer"},
+        {"dalPlay 0x10 0", "call 3 'dalPlay 0x10 0': argument 1 is not an integer"},
+        {"dalPlay 1.5 0", "call 3 'dalPlay 1.5 0': argument 1 is not an integer"},
+        {"dalPlay - 0", "call 3 'dalPlay - 0': argument 1 is not an integer"},
+        {"dalPlay 0 32768",
+         "call 3 'dalPlay 0 32768': argument 2 is out of range (-32768 ... 32767)"},
+        {"kovin -32769 1",
+         "call 3 'kovin -32769 1': argument 1 is out of range (-32768 ... 32767)"},
+        {"kovin 99999999999999999999999 1",
+         "call 3 'kovin 99999999999999999999999 1': argument 1 is out of range (-32768 ... "
+         "32767)"},
+        {"dalPlay 0", "call 3 'dalPlay 0': dalPlay takes 2 arguments (buff, how), got 1"},
+        {"kovin 1 2 3", "call 3 'kovin 1 2 3': kovin takes 2 arguments (seq, what), got 3"},
+        {"AboutBox now", "call 3 'AboutBox now': AboutBox takes 0 arguments, got 1"},
+        {"kovCommand", "call 3 'kovCommand': kovCommand takes 1 argument (txt), got 0"},
+        {"paint 1", "call 3 'paint 1': paint takes no arguments"},
+        {"dalplay 0 0", "call 3 'dalplay 0 0': unknown method 'dalplay'"},
+        {"", "call 3 '': no method name"},
+    };
+    for (auto [text, message] : cases) {
+        Call call{"call 3", text, nullptr, {}};
+        std::string error;
+        EXPECT_FALSE(parseCall(call, error)) << text;
+        EXPECT_EQ(error, message);
+    }
+}
+
+TEST(ParseOptions, OptionsAndCallsMixed) {
+    RunOptions o;
+    std::string error;
+    ASSERT_TRUE(parseRunOptions({"--script", "a.txt", "dalPlay 0 0", "--dump-buffer", "1", "d.bin",
+                                 "--sheet-buffer", "0", "--", "--odd call"},
+                                o, error))
+        << error;
+    EXPECT_EQ(o.scripts, std::vector<std::string>{"a.txt"});
+    EXPECT_EQ(o.calls, (std::vector<std::string>{"dalPlay 0 0", "--odd call"}));
+    ASSERT_EQ(o.dumps.size(), 1u);
+    EXPECT_EQ(o.dumps[0].buffer, 1);
+    EXPECT_EQ(o.dumps[0].file, "d.bin");
+    EXPECT_EQ(o.sheetBuffer, 0);
+
+    const std::pair<std::vector<std::string>, const char*> bad[] = {
+        {{"--labels"}, "--labels needs a value (see tarnel run --help)"},
+        {{"--dump-buffer", "0"}, "--dump-buffer needs two values (see tarnel run --help)"},
+        {{"--dump-buffer", "2", "x"}, "--dump-buffer: buffer must be 0 or 1, not '2'"},
+        {{"--sheet-buffer", "-1"}, "--sheet-buffer: buffer must be 0 or 1, not '-1'"},
+        {{"--franes", "x"}, "unknown option '--franes' (see tarnel run --help)"},
+    };
+    for (const auto& [args, message] : bad) {
+        RunOptions options;
+        EXPECT_FALSE(parseRunOptions(args, options, error));
+        EXPECT_EQ(error, message);
+    }
+}
+
+uint32_t pixel(cairo_surface_t* s, int x, int y) {
+    cairo_surface_flush(s);
+    const uint8_t* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+    return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFF;
+}
+
+uint32_t rgb(Rgb c) {
+    return uint32_t{c.r} << 16 | uint32_t{c.g} << 8 | c.b;
+}
+
+TEST(CairoSurface, ImageCopyKeepsBlueGreenRedOrderAndStride) {
+    std::vector<uint8_t> image(kImageBytes);
+    for (int i = 0; i < kCanvasSamples; i++) {
+        image[4 * i] = static_cast<uint8_t>(i);           // blue
+        image[4 * i + 1] = static_cast<uint8_t>(i >> 8);  // green
+        image[4 * i + 2] = static_cast<uint8_t>(i * 7);   // red
+    }
+    // A wider target than the image: rows must follow the target's stride.
+    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 401, 300);
+    copyScreenImage(image.data(), target, 3, 5);
+    for (int y : {0, 1, 143, 287}) {
+        for (int x : {0, 1, 200, 351}) {
+            int i = y * kCanvasWidth + x;
+            Rgb expected{uint8_t(i * 7), uint8_t(i >> 8), uint8_t(i)};
+            EXPECT_EQ(pixel(target, x + 3, y + 5), rgb(expected)) << x << "," << y;
+        }
+    }
+    cairo_surface_destroy(target);
+}
+
+TEST(CairoSurface, TextOnOpaqueBoxAndClippedToItsRectangle) {
+    CairoSurface s;
+    const Rgb back{251, 238, 206}, ink{0, 41, 153}, fill{217, 205, 189};
+    s.fillRect({0, 0, 352, 288}, fill);
+    s.setTextColor(ink);
+    s.setTextBackground(back);
+    s.drawText(2, 2, "  ");  // a progress mark: only its box shows
+    EXPECT_EQ(pixel(s.surface(), 2, 2), rgb(back));
+    EXPECT_EQ(pixel(s.surface(), 5, 10), rgb(back));
+    EXPECT_EQ(pixel(s.surface(), 1, 2), rgb(fill));
+    EXPECT_EQ(pixel(s.surface(), 2, 1), rgb(fill));
+    EXPECT_EQ(pixel(s.surface(), 20, 2), rgb(fill));
+
+    s.drawTextInRect("WWWWWWWWWWWWWWWWWWWW", {100, 100, 130, 104});
+    EXPECT_EQ(pixel(s.surface(), 100, 100), rgb(back));
+    EXPECT_EQ(pixel(s.surface(), 130, 100), rgb(fill));
+    EXPECT_EQ(pixel(s.surface(), 100, 104), rgb(fill));
+
+    // The ink of a text box.
+    s.drawText(200, 200, "WWW");
+    int inked = 0;
+    for (int y = 200; y < 216; y++)
+        for (int x = 200; x < 212; x++) inked += pixel(s.surface(), x, y) != rgb(back);
+    EXPECT_GT(inked, 20);
+}
+
+TEST(Replay, APictureEndsBeforeTheNextImageOrAFill) {
+    VirtualClock clock;
+    RecordingSurface paint(clock);
+    std::vector<uint8_t> image(kImageBytes, 0);
+    paint.setTextColor({1, 2, 3});
+    paint.fillRect({0, 0, 10, 10}, {9, 9, 9});  // progress display at 0
+    paint.drawText(5, 5, "  ");
+    clock.advance(40);
+    paint.copyImage(image.data());  // frame with its label at 40
+    paint.setTextBackground({4, 5, 6});
+    paint.drawText(2, 2, "7 bits");
+    clock.advance(40);
+    paint.copyImage(image.data());                // frame at 80
+    paint.fillRect({0, 0, 352, 288}, {9, 9, 9});  // title screen at 80
+    paint.drawTextInRect("title", {20, 20, 350, 50});
+
+    CairoSurface canvas;
+    std::vector<int64_t> times;
+    std::vector<uint32_t> corner;
+    replay(paint, canvas, [&](int64_t t) {
+        times.push_back(t);
+        corner.push_back(pixel(canvas.surface(), 0, 0));
+    });
+    EXPECT_EQ(times, (std::vector<int64_t>{0, 40, 80, 80}));
+    EXPECT_EQ(corner, (std::vector<uint32_t>{0x090909, 0, 0, 0x090909}));
+}
+
+TEST(Replay, ColourSettingsAloneShowNothing) {
+    VirtualClock clock;
+    RecordingSurface paint(clock);
+    paint.setTextColor({1, 2, 3});
+    paint.setTextBackground({1, 2, 3});
+    CairoSurface canvas;
+    int shown = 0;
+    replay(paint, canvas, [&](int64_t) { shown++; });
+    EXPECT_EQ(shown, 0);
+}
+
+using Staging = TempDir;
+
+bool writeText(FILE* f, const char* text) {
+    return writeBytes(f, text, std::strlen(text));
+}
+
+TEST_F(Staging, FailureAfterPartialOutputLeavesNothing) {
+    std::string error;
+    std::string path = dir + "/out.bin";
+    {
+        StagedFiles staged;
+        EXPECT_FALSE(staged.stage(
+            path, [](FILE* f) { return writeText(f, "half") && false; }, error));
+    }
+    EXPECT_EQ(error, "cannot write '" + path + "': write failed");
+    EXPECT_TRUE(files().empty());
+}
+
+TEST_F(Staging, AllOrNothing) {
+    std::string error;
+    std::string a = dir + "/a.txt", b = dir + "/b.txt";
+    {
+        StagedFiles staged;
+        ASSERT_TRUE(staged.stage(
+            a, [](FILE* f) { return writeText(f, "old"); }, error));
+        ASSERT_TRUE(staged.commit(error));
+    }
+    {
+        // The second output fails: the first, already staged, never replaces the old file.
+        StagedFiles staged;
+        ASSERT_TRUE(staged.stage(
+            a, [](FILE* f) { return writeText(f, "new"); }, error));
+        EXPECT_FALSE(staged.stage(
+            b, [](FILE* f) { return writeText(f, "b") && false; }, error));
+    }
+    EXPECT_EQ(files(), std::vector<std::string>{"a.txt"});
+    std::ifstream in(a);
+    std::string content;
+    in >> content;
+    EXPECT_EQ(content, "old");
+    {
+        StagedFiles staged;
+        ASSERT_TRUE(staged.stage(
+            a, [](FILE* f) { return writeText(f, "new"); }, error));
+        ASSERT_TRUE(staged.stage(
+            b, [](FILE* f) { return writeText(f, "b"); }, error));
+        EXPECT_EQ(files().size(), 3u);  // a.txt and two temporaries; nothing renamed yet
+        ASSERT_TRUE(staged.commit(error));
+    }
+    EXPECT_EQ(files(), (std::vector<std::string>{"a.txt", "b.txt"}));
+}
+
+TEST_F(Staging, MissingDirectoryNamesTheFile) {
+    std::string error;
+    std::string path = dir + "/missing/out.txt";
+    StagedFiles staged;
+    EXPECT_FALSE(staged.stage(
+        path, [](FILE*) { return true; }, error));
+    EXPECT_EQ(error, "cannot write '" + path + "': No such file or directory");
+    EXPECT_TRUE(files().empty());
+}
+
+}  // namespace
+}  // namespace tarnel::cli

@@ -1,0 +1,325 @@
+// Runs the built program and checks what it writes against the library itself.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "hosts/cli/cli.h"
+#include "present/present.h"
+#include "tests/cli/temp_dir.h"
+
+namespace tarnel::cli {
+namespace {
+
+std::string quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// The library driven the way the program drives it.
+class LibraryRun {
+public:
+    struct RepaintHost final : Host {
+        void requestRepaint() override { requested = true; }
+        void showAboutBox() override {}
+        bool requested = false;
+    };
+    struct QuietTone final : Tone {
+        void sound(int32_t, int32_t) override {}
+    };
+
+    LibraryRun() : surface(clock), control(host, clock, tone) {}
+    template <typename F>
+    void call(F f) {
+        f(control);
+        if (host.requested) paint();
+    }
+    void paint() {
+        host.requested = false;
+        control.OnDraw(&surface, {0, 0, kCanvasWidth, kCanvasHeight});
+    }
+
+    RepaintHost host;
+    VirtualClock clock;
+    QuietTone tone;
+    RecordingSurface surface;
+    CtarnelCtrl control;
+};
+
+class Program : public TempDir {
+protected:
+    // Runs tarnel in the test's directory; `prefix` is shell text run before it.
+    int tarnel(const std::vector<std::string>& args, const std::string& prefix = "") {
+        std::string cmd =
+            "cd " + quote(dir) + " && " + prefix + quote(TARNEL_BINARY_DIR "/bin/tarnel");
+        for (const std::string& a : args) {
+            cmd += ' ';
+            cmd += quote(a);
+        }
+        cmd += " >stdout.log 2>stderr.log";
+        int status = std::system(("sh -c " + quote(cmd)).c_str());
+        out = readFile(dir + "/stdout.log");
+        err = readFile(dir + "/stderr.log");
+        std::remove((dir + "/stdout.log").c_str());
+        std::remove((dir + "/stderr.log").c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string out, err;
+};
+
+std::string dump(const Picture* buffer) {
+    std::string bytes;
+    for (int f = 0; f < kFrameCount; f++)
+        for (int i = 0; i < kCanvasSamples; i++) {
+            auto v = static_cast<uint16_t>(buffer[f].data()[i]);
+            bytes += static_cast<char>(v & 0xFF);
+            bytes += static_cast<char>(v >> 8);
+        }
+    return bytes;
+}
+
+std::string labels(const FrameBank& bank) {
+    std::string text;
+    for (const char* l : bank.frameLabels) text += std::string(l) + "\n";
+    return text;
+}
+
+TEST_F(Program, StreamRunMatchesTheLibrary) {
+    ASSERT_EQ(
+        tarnel({"run", "kovCommand buffout[1] stream seq[2],8", "dalPlay 1 0", "--labels",
+                "labels.txt", "--dump-buffer", "1", "d1.bin", "--dump-buffer", "0", "d0.bin"}),
+        0)
+        << err;
+    EXPECT_EQ(err, "");
+    LibraryRun lib;
+    lib.call([](CtarnelCtrl& c) { c.kovCommand("buffout[1] stream seq[2],8"); });
+    lib.call([](CtarnelCtrl& c) { c.dalPlay(1, 0); });
+    std::string expectedLabels = labels(lib.control.bank);
+    ASSERT_NE(expectedLabels.find(" bits\n"), std::string::npos);
+    EXPECT_EQ(readFile(dir + "/labels.txt"), expectedLabels);
+    std::string d1 = readFile(dir + "/d1.bin");
+    EXPECT_EQ(d1.size(), 25u * 288 * 352 * 2);
+    EXPECT_TRUE(d1 == dump(lib.control.bank.displayBuffer1));
+    EXPECT_TRUE(readFile(dir + "/d0.bin") == dump(lib.control.bank.displayBuffer0));
+}
+
+TEST_F(Program, ScriptCallsRunBeforeArgumentCalls) {
+    std::ofstream(dir + "/lesson.txt") << "# a stream estimate on the synthetic sequence\n\n"
+                                          "  kovCommand buffout[0] mvstream seq[1]\n";
+    ASSERT_EQ(tarnel({"run", "--script", "lesson.txt", "dalPlay 0 100", "--labels", "l.txt"}), 0)
+        << err;
+    LibraryRun lib;
+    lib.call([](CtarnelCtrl& c) { c.kovCommand("buffout[0] mvstream seq[1]"); });
+    lib.call([](CtarnelCtrl& c) { c.dalPlay(0, 100); });
+    EXPECT_EQ(readFile(dir + "/l.txt"), labels(lib.control.bank));
+    EXPECT_NE(readFile(dir + "/l.txt").find(" bits"), std::string::npos);
+}
+
+struct Png {
+    explicit Png(const std::string& path)
+        : surface(cairo_image_surface_create_from_png(path.c_str())) {}
+    ~Png() { cairo_surface_destroy(surface); }
+    bool ok() const { return cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS; }
+    Rgb at(int x, int y) const {
+        const uint8_t* row =
+            cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+        uint32_t v = reinterpret_cast<const uint32_t*>(row)[x];
+        return {uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+    }
+    cairo_surface_t* surface;
+};
+
+TEST_F(Program, FramesShowTheBufferPixelByPixel) {
+    ASSERT_EQ(tarnel({"run", "dalSetSeq 2 0", "--frames", "frames"}), 0) << err;
+    LibraryRun lib;
+    lib.call([](CtarnelCtrl& c) { c.dalSetSeq(2, 0); });
+    // 25 frames at 66 ms, then the title screen of the first paint at the same moment.
+    std::vector<std::string> names = files("frames");
+    ASSERT_EQ(names.size(), 26u);
+    EXPECT_EQ(names.front(), "0066.000ms.png");
+    EXPECT_EQ(names[24], "1650.000ms.png");
+    EXPECT_EQ(names[25], "1650.000ms_1.png");
+
+    for (int f : {0, 12, 24}) {
+        Png png(dir + "/frames/" + names[f]);
+        ASSERT_TRUE(png.ok());
+        ASSERT_EQ(cairo_image_surface_get_width(png.surface), 352);
+        ASSERT_EQ(cairo_image_surface_get_height(png.surface), 288);
+        const Picture& picture = lib.control.bank.displayBuffer0[f];
+        int mismatches = 0;
+        for (int y = 0; y < kCanvasHeight; y++)
+            for (int x = 0; x < kCanvasWidth; x++) {
+                uint8_t grey = static_cast<uint8_t>(picture.rows[y][x]);
+                mismatches += png.at(x, y) != Rgb{grey, grey, grey};
+            }
+        EXPECT_EQ(mismatches, 0) << names[f];
+    }
+    Png title(dir + "/frames/" + names[25]);
+    EXPECT_EQ(title.at(0, 0), kFillColour);
+    EXPECT_EQ(title.at(351, 287), kFillColour);
+}
+
+TEST_F(Program, LabelBoxAndWindowBackground) {
+    ASSERT_EQ(tarnel({"run", "kovCommand buffout[0] mvstream seq[3]", "dalPlay 0 100",
+                      "dalPlay 0 1", "--frames", "frames"}),
+              0)
+        << err;
+    std::vector<std::string> names = files("frames");
+    // Progress display, frame 24 with its label, title screen, then frame 0 with its label.
+    ASSERT_EQ(names.size(), 4u);
+    LibraryRun lib;
+    lib.call([](CtarnelCtrl& c) { c.kovCommand("buffout[0] mvstream seq[3]"); });
+    lib.call([](CtarnelCtrl& c) { c.dalPlay(0, 100); });
+    for (auto [name, frame] : {std::pair{names[1], 24}, std::pair{names[3], 0}}) {
+        Png png(dir + "/frames/" + name);
+        ASSERT_TRUE(png.ok());
+        EXPECT_EQ(png.at(2, 2), kWindowBackground) << name;
+        EXPECT_EQ(png.at(0, 287), kWindowBackground) << name;
+        EXPECT_EQ(png.at(351, 0), kWindowBackground) << name;
+        uint8_t grey = static_cast<uint8_t>(lib.control.bank.displayBuffer0[frame].rows[100][100]);
+        EXPECT_EQ(png.at(100, 100), (Rgb{grey, grey, grey})) << name;
+    }
+}
+
+TEST_F(Program, TimelineContinuesAcrossPaints) {
+    ASSERT_EQ(tarnel({"run", "dalSetSeq 1 0", "dalPlay 0 0", "paint", "dalPlay 0 -1", "--frames",
+                      "f", "--trace", "trace.txt"}),
+              0)
+        << err;
+    std::vector<std::string> names = files("f");
+    ASSERT_EQ(names.size(), 25u + 1 + 25 + 1);
+    EXPECT_EQ(names[26], "1040.000ms.png");
+    EXPECT_EQ(names[50], "2000.000ms.png");
+    EXPECT_EQ(names[51], "2000.000ms_1.png");  // the step back to frame 24
+    std::string trace = readFile(dir + "/trace.txt");
+    for (const char* line : {"# paint 1\n0 ms setTextColor rgb(0,41,153)\n", "40 ms copyImage 0\n",
+                             "1000 ms fillRect 0 0 352 288 rgb(217,205,189)\n", "# paint 3\n",
+                             "# paint 4\n", "2000 ms copyImage 24\n# paint 3"}) {
+        EXPECT_NE(trace.find(line), std::string::npos) << line;
+    }
+    EXPECT_EQ(trace.find("# paint 5"), std::string::npos);
+}
+
+TEST_F(Program, SheetAndBitsChart) {
+    ASSERT_EQ(tarnel({"run", "kovCommand buffout[1] predstream seq[1],8", "dalPlay 1 100",
+                      "--sheet", "sheet.png", "--bits", "bits.png"}),
+              0)
+        << err;
+    for (const char* name : {"sheet.png", "bits.png"}) {
+        Png png(dir + "/" + name);
+        EXPECT_TRUE(png.ok()) << name;
+    }
+    Png sheet(dir + "/sheet.png");
+    EXPECT_GT(cairo_image_surface_get_width(sheet.surface), 5 * 176);
+    EXPECT_GT(cairo_image_surface_get_height(sheet.surface), 5 * 144);
+}
+
+TEST_F(Program, AboutBoxInfoAndHelp) {
+    ASSERT_EQ(tarnel({"run", "AboutBox"}), 0);
+    EXPECT_EQ(out, std::string("About tarnel Control\ntarnel Control, Version 1.0\n") +
+                       std::string(aboutBoxText().notice) + "\n[OK]\n");
+
+    ASSERT_EQ(tarnel({"info"}), 0);
+    for (const char* part : {"TARNEL.tarnelCtrl.1", "TARNEL.tarnelPropPage.1", "-552",
+                             "void dalPlay(short buff, short how)", "-564", "0x20191"})
+        EXPECT_NE(out.find(part), std::string::npos) << part;
+
+    ASSERT_EQ(tarnel({"info", "--json"}), 0);
+    EXPECT_EQ(out, typeInfoJson() + "\n");
+    std::ofstream(dir + "/info.json") << out;
+    EXPECT_EQ(std::system(("python3 -c 'import json,sys; json.load(open(sys.argv[1]))' " +
+                           quote(dir + "/info.json"))
+                              .c_str()),
+              0);
+
+    ASSERT_EQ(tarnel({"run", "--help"}), 0);
+    for (const char* option : {"--script", "--dump-buffer", "--labels", "--frames", "--sheet",
+                               "--sheet-buffer", "--bits", "--trace", "examples:"})
+        EXPECT_NE(out.find(option), std::string::npos) << option;
+    ASSERT_EQ(tarnel({"--help"}), 0);
+    EXPECT_NE(out.find("tarnel info"), std::string::npos);
+}
+
+TEST_F(Program, ErrorsGiveOneLineExitTwoAndNoOutput) {
+    std::ofstream(dir + "/bad.txt") << "dalSetSeq 1 0\n# next line is short\nkovin 1\n";
+    std::ofstream(dir + "/file") << "x";
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"run", "dalPlai 0 0"}, "call 1 'dalPlai 0 0': unknown method 'dalPlai'"},
+        {{"run", "paint", "dalPlay 0"},
+         "call 2 'dalPlay 0': dalPlay takes 2 arguments (buff, how), got 1"},
+        {{"run", "paint", "paint", "dalPlay 0 x"},
+         "call 3 'dalPlay 0 x': argument 2 is not an integer"},
+        {{"run", "kovin 40000 1"},
+         "call 1 'kovin 40000 1': argument 1 is out of range (-32768 ... 32767)"},
+        {{"run", "--script", "missing.txt"}, "cannot read script 'missing.txt'"},
+        {{"run", "--script", "bad.txt", "paint"},
+         "call 2 (bad.txt line 3) 'kovin 1': kovin takes 2 arguments (seq, what), got 1"},
+        {{"run", "dalSetSeq 1 0", "--dump-buffer", "0", "nodir/d.bin"},
+         "cannot write 'nodir/d.bin': No such file or directory"},
+        {{"run", "paint", "--trace", "file/trace.txt"},
+         "cannot write 'file/trace.txt': Not a directory"},
+        {{"run", "paint", "--frames", "file/frames"},
+         "cannot create directory 'file/frames': Not a directory"},
+        {{"run", "paint", "--bits", "bits.png"},
+         "--bits 'bits.png': no frame label holds a bit count (run mvstream, predstream or "
+         "stream)"},
+        {{"run", "dalPlay 2 0", "--sheet", "s.png"},
+         "--sheet 's.png': the target buffer 2 is no display buffer; give --sheet-buffer"},
+        {{"run", "--franes", "x"}, "unknown option '--franes' (see tarnel run --help)"},
+        {{"run", "--dump-buffer", "3", "x"}, "--dump-buffer: buffer must be 0 or 1, not '3'"},
+        {{"show"}, "unknown command 'show' (see tarnel --help)"},
+        {{"info", "--xml"}, "info takes only --json"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        if (args[0] == "run") {
+            args.push_back("--labels");
+            args.push_back("labels.txt");
+        }
+        EXPECT_EQ(tarnel(args), 2) << c.message;
+        EXPECT_EQ(err, "tarnel: " + c.message + "\n");
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(files(), (std::vector<std::string>{"bad.txt", "file"})) << c.message;
+    }
+}
+
+TEST_F(Program, WriteFailingMidwayLeavesNoFile) {
+    // The file size limit makes the dump's writes fail part-way (the signal it would raise is
+    // ignored, so the write reports the error instead).
+    EXPECT_EQ(tarnel({"run", "dalSetSeq 1 0", "--dump-buffer", "0", "d.bin"},
+                     "trap '' XFSZ; ulimit -f 64; "),
+              2);
+    EXPECT_EQ(err, "tarnel: cannot write 'd.bin': File too large\n");
+    EXPECT_TRUE(files().empty());
+}
+
+TEST_F(Program, FailedFramesAreTakenBack) {
+    // The 25 small frames of the synthetic sequence fit the limit, the title screen after them
+    // does not: the staged frames and the directory made for them go again.
+    EXPECT_EQ(tarnel({"run", "dalSetSeq 1 0", "--frames", "f", "--labels", "l.txt"},
+                     "trap '' XFSZ; ulimit -f 4; "),
+              2);
+    EXPECT_EQ(err.rfind("tarnel: cannot write 'f/1000.000ms_1.png': File too large\n", 0), 0u)
+        << err;
+    EXPECT_TRUE(files().empty());
+}
+
+}  // namespace
+}  // namespace tarnel::cli

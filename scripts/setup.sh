@@ -7,7 +7,12 @@ packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmar
           libfftw3-dev libpng-dev libcairo2-dev fonts-dejavu-core python3
           emscripten node-acorn nodejs npm chromium valgrind clang libclang-rt-14-dev)
 missing=()
+# A node that brings its own npm conflicts with Debian's npm package.
+if command -v npm >/dev/null; then
+    packages=("${packages[@]/#npm/}")
+fi
 for p in "${packages[@]}"; do
+    [ -n "$p" ] || continue
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then

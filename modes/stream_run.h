@@ -10,7 +10,7 @@
 namespace tarnel {
 
 class StreamRun {
-  public:
+public:
     StreamRun();
 
     // Σ code length × count over the distinct values of `picture`, with the Huffman code of its
@@ -25,9 +25,7 @@ class StreamRun {
     // With count false the levels are formed but not counted, and the result is 0.
     int32_t codeError(Picture& error, int16_t step, bool windowed, bool count);
 
-  private:
-    void addBalanced(const int32_t* values, int n);
-
+private:
     StatTree tree_;
     VlcTable table_;
     Picture levels_;  // 352x288: the frame's levels + 128, clipped

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "picture/picture.h"
+#include "picture/kernels.h"
 
 namespace tarnel {
 
@@ -12,15 +12,10 @@ void Picture::clip(int16_t low, int16_t high, int16_t x, int16_t y, int16_t w, i
     const int32_t top = std::max<int32_t>(y, 0);
     const int32_t right = std::min({int32_t(x) + w, width, from.width});
     const int32_t bottom = std::min({int32_t(y) + h, height, from.height});
-    for (int32_t r = top; r < bottom; ++r) {
-        const int16_t* s = from.rows[r];
-        int16_t* d = rows[r];
-        for (int32_t c = left; c < right; ++c) {
-            // Tested in this order, so low wins over high when low > high.
-            const int16_t v = s[c];
-            d[c] = v < low ? low : v > high ? high : v;
-        }
-    }
+    if (left >= right) return;
+    const PictureKernels& k = pictureKernels();
+    for (int32_t r = top; r < bottom; ++r)
+        k.clip(rows[r] + left, from.rows[r] + left, right - left, low, high);
 }
 
 }  // namespace tarnel

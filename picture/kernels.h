@@ -16,6 +16,8 @@ struct PictureKernels {
     void (*fill)(int16_t* dst, int32_t count, int16_t value);
     void (*addConstant)(int16_t* dst, int32_t count, int16_t value);      // saturating
     void (*subtract)(int16_t* dst, const int16_t* other, int32_t count);  // saturating
+    // dst[i] = src[i] < low ? low : src[i] > high ? high : src[i]; src may equal dst.
+    void (*clip)(int16_t* dst, const int16_t* src, int32_t count, int16_t low, int16_t high);
     // motionCompensate: wrapping 16-bit arithmetic, edge extension outside the reference.
     void (*compensate)(Picture& destination, const Picture& reference, const MotionVector* vectors,
                        const BlockGrid& grid, Compensation kind);

@@ -110,18 +110,35 @@ void compensateSse2(Picture& destination, const Picture& reference, const Motion
     pictureReferenceKernels().compensate(destination, reference, vectors, grid, kind);
 }
 
+// Selects rather than clamps, so that low wins over high when low > high, as in the reference.
+void clipSse2(int16_t* dst, const int16_t* src, int32_t count, int16_t low, int16_t high) {
+    const __m128i lowV = _mm_set1_epi16(low);
+    const __m128i highV = _mm_set1_epi16(high);
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i below = _mm_cmplt_epi16(v, lowV);
+        const __m128i above = _mm_andnot_si128(below, _mm_cmpgt_epi16(v, highV));
+        const __m128i kept = _mm_andnot_si128(_mm_or_si128(below, above), v);
+        const __m128i r = _mm_or_si128(
+            kept, _mm_or_si128(_mm_and_si128(below, lowV), _mm_and_si128(above, highV)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), r);
+    }
+    pictureReferenceKernels().clip(dst + i, src + i, count - i, low, high);
+}
+
 #endif
 
 }  // namespace
 
 const PictureKernels& pictureFastKernels() {
 #if defined(__SSE2__)
-    static const PictureKernels kernels{copyFast, fillSse2, addConstantSse2, subtractSse2,
-                                        compensateSse2};
+    static const PictureKernels kernels{copyFast,     fillSse2, addConstantSse2,
+                                        subtractSse2, clipSse2, compensateSse2};
 #else
     const PictureKernels& reference = pictureReferenceKernels();
-    static const PictureKernels kernels{copyFast, reference.fill, reference.addConstant,
-                                        reference.subtract, reference.compensate};
+    static const PictureKernels kernels{copyFast,           reference.fill, reference.addConstant,
+                                        reference.subtract, reference.clip, reference.compensate};
 #endif
     return kernels;
 }

@@ -26,6 +26,14 @@ void subtractReference(int16_t* dst, const int16_t* other, int32_t count) {
     for (int32_t i = 0; i < count; ++i) dst[i] = saturate(int32_t(dst[i]) - other[i]);
 }
 
+void clipReference(int16_t* dst, const int16_t* src, int32_t count, int16_t low, int16_t high) {
+    // Tested in this order, so low wins over high when low > high.
+    for (int32_t i = 0; i < count; ++i) {
+        const int16_t v = src[i];
+        dst[i] = v < low ? low : v > high ? high : v;
+    }
+}
+
 void compensateReference(Picture& destination, const Picture& reference,
                          const MotionVector* vectors, const BlockGrid& grid, Compensation kind) {
     const int size = grid.size;
@@ -41,8 +49,8 @@ void compensateReference(Picture& destination, const Picture& reference,
 }  // namespace
 
 const PictureKernels& pictureReferenceKernels() {
-    static const PictureKernels kernels{copyReference, fillReference, addConstantReference,
-                                        subtractReference, compensateReference};
+    static const PictureKernels kernels{copyReference,     fillReference, addConstantReference,
+                                        subtractReference, clipReference, compensateReference};
     return kernels;
 }
 

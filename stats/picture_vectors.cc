@@ -5,6 +5,10 @@
 
 #include "stats/stats.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tarnel {
 
 namespace {
@@ -18,6 +22,42 @@ void addBalanced(StatTree& tree, const int32_t* values, const int32_t* counts, s
     tree.AddCount(1, &values[mid], counts[mid]);
     addBalanced(tree, values, counts, lo, mid);
     addBalanced(tree, values, counts, mid + 1, hi);
+}
+
+// Adds every sample to the tables t0..t3 (indexed by sample - low), spreading neighbours over
+// the four. Pictures of quantized levels are mostly long runs of one value: with SSE2 a group
+// of eight samples equal to the last value seen is counted at once.
+void countSamples(const int16_t* s, size_t samples, int16_t low, int32_t* t0, int32_t* t1,
+                  int32_t* t2, int32_t* t3) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    int16_t last = s[0];
+    __m128i run = _mm_set1_epi16(last);
+    for (; i + 8 <= samples; i += 8) {
+        const __m128i group = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(group, run)) == 0xFFFF) {
+            t0[last - low] += 8;
+            continue;
+        }
+        ++t0[s[i] - low];
+        ++t1[s[i + 1] - low];
+        ++t2[s[i + 2] - low];
+        ++t3[s[i + 3] - low];
+        ++t0[s[i + 4] - low];
+        ++t1[s[i + 5] - low];
+        ++t2[s[i + 6] - low];
+        ++t3[s[i + 7] - low];
+        last = s[i + 7];
+        run = _mm_set1_epi16(last);
+    }
+#endif
+    for (; i + 4 <= samples; i += 4) {
+        ++t0[s[i] - low];
+        ++t1[s[i + 1] - low];
+        ++t2[s[i + 2] - low];
+        ++t3[s[i + 3] - low];
+    }
+    for (; i < samples; ++i) ++t0[s[i] - low];
 }
 
 }  // namespace
@@ -58,14 +98,7 @@ int32_t countPictureHistogram(StatTree& tree, const Picture& picture) {
     int32_t* const t1 = t0 + range;
     int32_t* const t2 = t1 + range;
     int32_t* const t3 = t2 + range;
-    size_t i = 0;
-    for (; i + 4 <= samples; i += 4) {
-        ++t0[s[i] - low];
-        ++t1[s[i + 1] - low];
-        ++t2[s[i + 2] - low];
-        ++t3[s[i + 3] - low];
-    }
-    for (; i < samples; ++i) ++t0[s[i] - low];
+    countSamples(s, samples, low, t0, t1, t2, t3);
 
     std::vector<int32_t> values, counts;
     values.reserve(range);

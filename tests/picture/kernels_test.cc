@@ -25,7 +25,7 @@ constexpr int32_t kCounts[] = {
     0, 1, 3, 7, 8, 9, 15, 16, 17, 31, 33, 100, kCanvasSamples, kCanvasSamples + 5};
 
 class KernelsMatchReference : public testing::Test {
-  protected:
+protected:
     const PictureKernels& reference = pictureReferenceKernels();
     const PictureKernels& fast = pictureFastKernels();
     std::mt19937 rng{20240611};
@@ -52,6 +52,19 @@ TEST_F(KernelsMatchReference, LinearRuns) {
             reference.subtract(a.data() + offset, other.data() + 1 - offset, count);
             fast.subtract(b.data() + offset, other.data() + 1 - offset, count);
             ASSERT_EQ(a, b) << "subtract";
+
+            // Ordered, reversed (low wins) and equal bounds.
+            const int16_t bounds[][2] = {{0, 255}, {int16_t(rng()), int16_t(rng())}, {7, 7}};
+            for (const auto& [low, high] : bounds) {
+                a = input;
+                b = input;
+                reference.clip(a.data() + offset, other.data() + 1 - offset, count, low, high);
+                fast.clip(b.data() + offset, other.data() + 1 - offset, count, low, high);
+                ASSERT_EQ(a, b) << "clip " << low << " " << high;
+                reference.clip(a.data() + offset, a.data() + offset, count, low, high);
+                fast.clip(b.data() + offset, b.data() + offset, count, low, high);
+                ASSERT_EQ(a, b) << "clip in place " << low << " " << high;
+            }
 
             a = input;
             b = input;

@@ -16,3 +16,6 @@ emcmake cmake -S . -B build-wasm -DCMAKE_BUILD_TYPE=Release
 cmake --build build-wasm -j "$jobs"
 [ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund
 node --test tests/web/
+
+# Sanitizers, memcheck, stress and bounded fuzzing.
+bash scripts/hardening.sh

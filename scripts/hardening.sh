@@ -27,11 +27,11 @@ build/bin/stress_calls 10000 1
 echo "== fuzzing, ${fuzz_seconds} s per target"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNEL_FUZZ=ON \
     -DTARNEL_SANITIZE=ON
-cmake --build build-fuzz -j "$jobs" --target fuzz_kov_command fuzz_dal_command fuzz_calls
+cmake --build build-fuzz -j "$jobs" --target fuzz_kov_command fuzz_dal_command fuzz_calls fuzz_cli_call
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 pids=()
-for target in kov_command dal_command calls; do
+for target in kov_command dal_command calls cli_call; do
     mkdir -p "$work/$target"
     regressions=()
     [ -d "fuzz/regressions/$target" ] && regressions=("fuzz/regressions/$target")
@@ -47,7 +47,7 @@ for target in kov_command dal_command calls; do
 done
 failed=0
 i=0
-for target in kov_command dal_command calls; do
+for target in kov_command dal_command calls cli_call; do
     if wait "${pids[$i]}"; then
         runs=$(grep -E '^stat::number_of_executed_units' "$work/$target.log" | awk '{print $2}')
         echo "fuzz_$target: ${runs:-?} executions, no failure"

@@ -1,0 +1,94 @@
+// Stress of the web build: many controls created and destroyed in one module instance without
+// growing its memory, and a page that keeps calling, and removing controls, during replays.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+
+import { launchBrowser, loadNodeCore, serve } from './site.mjs';
+
+describe('the WebAssembly module under load', () => {
+  test('200 controls created, painted and destroyed leave the memory as it was', async () => {
+    const core = await loadNodeCore();
+    const cycle = () => {
+      const control = new core.CoreControl(core.instance);
+      control.invoke(-564, ['buffout[0] diff seq[2]']);
+      control.invoke(-560, [0, 1]);
+      control.paint();
+      control.destroy();
+    };
+    for (let i = 0; i < 5; i++) cycle();  // let the allocator settle
+    const memory = () => core.instance.HEAPU8.buffer.byteLength;
+    const before = memory();
+    for (let i = 0; i < 200; i++) cycle();
+    // One leaked control alone would need 30 MB more.
+    assert.equal(memory(), before);
+  });
+});
+
+describe('the element under load in chromium', () => {
+  let browser;
+  let site;
+  before(async () => {
+    site = await serve();
+    browser = await launchBrowser();
+  });
+  after(async () => {
+    await browser?.close();
+    site?.server.close();
+  });
+
+  test('calls and removals during replays raise no error and the survivor finishes', async () => {
+    const page = await browser.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    await page.goto(site.url);
+    await page.evaluate(() => customElements.whenDefined('tarnel-control'));
+    const result = await page.evaluate(async () => {
+      // A fixed sequence of pseudo-random choices, the same on every run.
+      let seed = 12345;
+      const next = (n) => {
+        seed = (seed * 1103515245 + 12345) % 2147483648;
+        return seed % n;
+      };
+      const words = ['diff', 'mv', 'diffmv', 'copymv', 'quantdiff', 'quant', 'mvstream', 'predstream', 'stream'];
+      const controls = [];
+      for (let i = 0; i < 3; i++) {
+        const el = document.createElement('tarnel-control');
+        document.body.append(el);
+        controls.push(el);
+      }
+      await Promise.all(controls.map((el) => el.ready));
+      let removals = 0;
+      for (let call = 0; call < 300; call++) {
+        const el = controls[next(controls.length)];
+        switch (next(6)) {
+          case 0: el.dalPlay(next(3), [0, 1, -1, 100, -100][next(5)]); break;
+          case 1: el.dalSetSeq(next(4), next(2)); break;
+          case 2: el.kovCommand(`buffout[${next(2)}] ${words[next(9)]} seq[${next(4)}],${next(40)}`); break;
+          case 3: el.kovin(next(4), next(11)); break;
+          case 4: el.dalCommand(next(2) ? 'buff[0] go test now' : 'buff[1] a b c'); break;
+          case 5:
+            // Out of the page in the middle of whatever it replays: moved at once, or gone long
+            // enough to release its control and then placed again.
+            el.remove();
+            removals++;
+            if (next(2)) await new Promise((r) => setTimeout(r, 20));
+            document.body.append(el);
+            break;
+        }
+        if (next(4) === 0) await new Promise((r) => setTimeout(r, next(30)));
+      }
+      // After the storm each control still answers a request with a complete replay.
+      const survivor = controls[0];
+      const finished = new Promise((resolve) => survivor.addEventListener('ended', resolve, { once: true }));
+      survivor.kovCommand('buffout[1] mvstream seq[1]');
+      survivor.dalPlay(1, 100);
+      await finished;
+      return { removals, label: survivor.frameLabels[24], position: survivor.playPositions[1] };
+    });
+    assert.ok(result.removals > 0);
+    assert.equal(result.label, '3624 bits');
+    assert.equal(result.position, 24);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});

@@ -111,12 +111,15 @@ describe('<tarnel-control> in chromium', () => {
       }, sequence);
       assert.equal(times.bubbled, 0, 'events do not bubble');
       assert.equal(times.frames.length, 25);
+      // Frame i is due (i + 1) * wait after the start: each frame is scheduled against its own
+      // deadline, so a late timer delays that frame only, and nothing adds up over the 25.
       const intervals = times.frames.map((t, i) => t - (i ? times.frames[i - 1] : 0));
-      const mean = times.frames[24] / 25;
-      assert.ok(Math.abs(mean - wait) < 2, `sequence ${sequence}: mean ${mean} ms, expected ${wait}`);
-      for (const interval of intervals) {
-        assert.ok(Math.abs(interval - wait) < 8, `sequence ${sequence}: interval ${interval} ms`);
-      }
+      const median = [...intervals].sort((a, b) => a - b)[12];
+      assert.ok(Math.abs(median - wait) < 2, `sequence ${sequence}: median interval ${median} ms, expected ${wait}`);
+      times.frames.forEach((t, i) => {
+        const due = (i + 1) * wait;
+        assert.ok(Math.abs(t - due) < 12, `sequence ${sequence}: frame ${i} at ${t} ms, due at ${due}`);
+      });
     }
     await page.close();
   });

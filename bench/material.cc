@@ -13,7 +13,7 @@
 namespace {
 
 class QuietTone final : public tarnel::Tone {
-  public:
+public:
     void sound(int32_t, int32_t) override {}
 };
 

@@ -16,7 +16,7 @@ namespace tarnel {
 namespace {
 
 class SilentTone final : public Tone {
-  public:
+public:
     void sound(int32_t, int32_t) override {}
 };
 

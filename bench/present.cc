@@ -54,13 +54,13 @@ BENCHMARK(BM_ConvertWindowReference);
 BENCHMARK(BM_ConvertWindowFast);
 
 class QuietHost final : public Host {
-  public:
+public:
     void requestRepaint() override {}
     void showAboutBox() override {}
 };
 
 class QuietTone final : public Tone {
-  public:
+public:
     void sound(int32_t, int32_t) override {}
 };
 

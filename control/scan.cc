@@ -16,7 +16,7 @@ bool isDigit(char c) {
 }
 
 class Reader {
-  public:
+public:
     explicit Reader(std::string_view text) : text_(text.substr(0, text.find('\0'))) {}
 
     void skipWhite() {
@@ -56,7 +56,7 @@ class Reader {
         return true;
     }
 
-  private:
+private:
     std::string_view text_;
     size_t pos_ = 0;
 };

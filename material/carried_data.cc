@@ -7,7 +7,7 @@ namespace tarnel {
 namespace {
 
 class CarriedData final : public ModuleData {
-  public:
+public:
     bool lookup(std::string_view type, std::string_view name, DataBlock* block) const override {
         if (type == "CIF" && name == "claire") {
             *block = {reinterpret_cast<const uint8_t*>(embedded::kClaireFrames),

@@ -86,7 +86,7 @@ struct BufferTiming {
 inline constexpr int kLabelBytes = 256;  // 255 characters and a terminating zero
 
 class FrameBank {
-  public:
+public:
     // Builds the whole bank frame by frame, then the synthetic field. The data block is looked
     // up for every frame; one missing or too short for 25 frames sounds the tone (1000 Hz,
     // 500 ms) once for that sequence and leaves its frames at 0. Construction always completes.
@@ -117,7 +117,7 @@ class FrameBank {
     BufferTiming timing[2];
     MotionField syntheticField;
 
-  private:
+private:
     // The carried block of (type, name) when it holds all 25 frames of frameBytes; otherwise
     // nullptr, after sounding the tone once for that sequence.
     const uint8_t* frameData(const char* type, const char* name, size_t frameBytes,

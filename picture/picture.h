@@ -12,7 +12,7 @@
 namespace tarnel {
 
 class Picture {
-  public:
+public:
     Picture() = default;
     Picture(int16_t width, int16_t height) { create(width, height); }
     ~Picture() { destroy(); }

@@ -39,7 +39,7 @@ struct DrawCommand {
     Rect rect{};       // drawTextInRect, fillRect
     int32_t x = 0;     // drawText
     int32_t y = 0;
-    std::string text;  // drawText, drawTextInRect
+    std::string text;    // drawText, drawTextInRect
     int32_t image = -1;  // copyImage: index into RecordingSurface::images
 };
 

@@ -21,7 +21,7 @@ struct StatNode {
 
 // Binary search tree of distinct vectors, ordered lexicographically on signed components.
 class VectorTree {
-  public:
+public:
     VectorTree() = default;
     ~VectorTree() { Clear(); }
     VectorTree(const VectorTree&) = delete;
@@ -34,7 +34,7 @@ class VectorTree {
     int32_t total = 0;      // vectors counted since the last Init
     int32_t dimension = 0;  // components of every vector in the tree
 
-  protected:
+protected:
     // A node holding a copy of the dimension components of v; its vector lives in the same
     // allocation, which Clear releases.
     StatNode* newNode(const int32_t* v, int32_t count);
@@ -49,7 +49,7 @@ struct StatItem {
 };
 
 class StatTree : public VectorTree {
-  public:
+public:
     StatTree() = default;
     ~StatTree();
 
@@ -70,7 +70,7 @@ class StatTree : public VectorTree {
     float entropy = 0.0f;
     int32_t itemCount = 0;
 
-  private:
+private:
     void discardItems();
 
     int32_t* itemVectors = nullptr;  // one block: item i's vector is at i * itemDimension
@@ -90,7 +90,7 @@ struct VlcNode {
 
 // Huffman code for the distinct vectors of a collected StatTree, entries by rising length.
 class VlcTable {
-  public:
+public:
     VlcTable() = default;
     ~VlcTable() { Free(); }
     VlcTable(const VlcTable&) = delete;
@@ -111,7 +111,7 @@ class VlcTable {
     int32_t entryCount = 0;
     int32_t dimension = 0;
 
-  private:
+private:
     void balanceEqualLengths(std::vector<int32_t>& order) const;
 };
 

@@ -21,7 +21,7 @@ namespace {
 
 // Repaint and About box requests wait here until the element takes them after each call.
 class WebHost final : public Host {
-  public:
+public:
     void requestRepaint() override { repaints++; }
     void showAboutBox() override { aboutBoxes++; }
 
@@ -30,7 +30,7 @@ class WebHost final : public Host {
 };
 
 class WebTone final : public Tone {
-  public:
+public:
     void sound(int32_t frequencyHz, int32_t durationMs) override {
         pending.push_back(frequencyHz);
         pending.push_back(durationMs);

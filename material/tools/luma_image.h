@@ -34,7 +34,7 @@ int32_t fixedSin(int32_t turn);
 
 // A seeded integer generator (xorshift32): the same sequence everywhere.
 class Noise {
-  public:
+public:
     explicit Noise(uint32_t seed) : state_(seed ? seed : 1u) {}
     uint32_t next() {
         state_ ^= state_ << 13;
@@ -50,7 +50,7 @@ class Noise {
         return static_cast<int>((static_cast<int64_t>(a - b) * amplitude) / 65535);
     }
 
-  private:
+private:
     uint32_t state_;
 };
 

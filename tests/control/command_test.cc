@@ -14,7 +14,7 @@ namespace {
 using namespace std::string_literals;
 
 class ControlTest : public ::testing::Test {
-  protected:
+protected:
     testing::RecordingHost host;
     VirtualClock clock;
     testing::RecordingTone tone;

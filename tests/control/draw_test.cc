@@ -32,7 +32,7 @@ bool allZero(const Picture* pictures) {
 }
 
 class DrawCycle : public ::testing::Test {
-  protected:
+protected:
     std::unique_ptr<CtarnelCtrl> makeControl() {
         return std::make_unique<CtarnelCtrl>(host, clock, tone, data);
     }

@@ -28,7 +28,7 @@ struct CountingTone final : Tone {
 
 // The carried blocks, with the CIF block missing or cut short as the fault asks.
 class FaultyData final : public ModuleData {
-  public:
+public:
     enum class Fault { missing, shortBlock };
     explicit FaultyData(Fault fault) : fault_(fault) {}
 
@@ -40,7 +40,7 @@ class FaultyData final : public ModuleData {
         return true;
     }
 
-  private:
+private:
     Fault fault_;
 };
 

@@ -44,7 +44,7 @@ void PrintTo(const Material& m, std::ostream* os) {
 }
 
 class CarriedMaterial : public ::testing::TestWithParam<Material> {
-  protected:
+protected:
     void SetUp() override {
         frames = readData(std::string(GetParam().name) + ".y");
         fieldBytes = readData(std::string(GetParam().name) + ".mv");

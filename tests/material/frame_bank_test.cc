@@ -10,13 +10,13 @@ namespace tarnel {
 namespace {
 
 class SilentTone final : public Tone {
-  public:
+public:
     void sound(int32_t, int32_t) override { ++calls; }
     int calls = 0;
 };
 
 class CarriedBank : public ::testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() {
         tone = new SilentTone;
         bank = new FrameBank(carriedData(), *tone);

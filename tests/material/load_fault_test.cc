@@ -19,7 +19,7 @@ struct Sound {
 };
 
 class RecordingTone final : public Tone {
-  public:
+public:
     void sound(int32_t frequencyHz, int32_t durationMs) override {
         sounds.push_back({frequencyHz, durationMs});
     }
@@ -29,7 +29,7 @@ class RecordingTone final : public Tone {
 // Bytes placed so that the first byte after them is an inaccessible page: reading past the
 // end stops the test instead of passing unnoticed.
 class GuardedBytes {
-  public:
+public:
     explicit GuardedBytes(size_t size) : size_(size) {
         const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
         span_ = (size + page - 1) / page * page + page;
@@ -42,7 +42,7 @@ class GuardedBytes {
     ~GuardedBytes() { munmap(base_, span_); }
     DataBlock block() const { return {bytes_, size_}; }
 
-  private:
+private:
     size_t size_;
     size_t span_;
     uint8_t* base_;
@@ -51,7 +51,7 @@ class GuardedBytes {
 
 // Answers for the blocks it was given, fails for all others, and counts lookups.
 class TestData final : public ModuleData {
-  public:
+public:
     bool lookup(std::string_view type, std::string_view name, DataBlock* block) const override {
         ++lookups;
         const DataBlock* found = type == "CIF" && name == "claire"    ? cif

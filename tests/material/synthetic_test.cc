@@ -8,12 +8,12 @@ namespace tarnel {
 namespace {
 
 class NoTone final : public Tone {
-  public:
+public:
     void sound(int32_t, int32_t) override {}
 };
 
 class SyntheticSequence : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { bank = std::make_unique<FrameBank>(carriedData(), tone); }
     NoTone tone;
     std::unique_ptr<FrameBank> bank;

@@ -13,7 +13,7 @@
 namespace tarnel::testing {
 
 class SilentTone final : public Tone {
-  public:
+public:
     void sound(int32_t, int32_t) override {}
 };
 

@@ -9,7 +9,7 @@ namespace {
 
 // A canvas-sized reference with a distinct-looking value everywhere, and a field of vectors.
 class MotionCompensation : public testing::Test {
-  protected:
+protected:
     MotionCompensation() : vectors(kBlocksPerFrame, MotionVector{0, 0}) {
         for (int y = 0; y < kCanvasHeight; ++y) {
             for (int x = 0; x < kCanvasWidth; ++x) reference.rows[y][x] = int16_t(x * 3 - y * 7);

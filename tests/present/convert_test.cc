@@ -44,7 +44,7 @@ TEST(GreyKernel, FastMatchesReferenceOnRandomAndExtremeRuns) {
 }
 
 class Conversion : public ::testing::TestWithParam<const PresentKernels*> {
-  protected:
+protected:
     Picture picture{kCanvasWidth, kCanvasHeight};
     std::vector<uint8_t> image = std::vector<uint8_t>(kImageBytes, 0x55);
 };

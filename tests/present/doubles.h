@@ -14,7 +14,7 @@
 namespace tarnel::testing {
 
 class RecordingHost final : public Host {
-  public:
+public:
     void requestRepaint() override { ++repaints; }
     void showAboutBox() override { ++aboutBoxes; }
     int repaints = 0;
@@ -22,7 +22,7 @@ class RecordingHost final : public Host {
 };
 
 class RecordingTone final : public Tone {
-  public:
+public:
     void sound(int32_t frequencyHz, int32_t durationMs) override {
         sounds.emplace_back(frequencyHz, durationMs);
     }
@@ -32,7 +32,7 @@ class RecordingTone final : public Tone {
 // ("CIF", "claire") and ("QCIF", "basket") of the right sizes; byte n of a block is
 // (n * 7 + n / 4099) mod 256, so neighbouring samples and frames differ.
 class SyntheticData final : public ModuleData {
-  public:
+public:
     SyntheticData()
         : cif(make(size_t(kFrameCount) * kCanvasSamples)),
           qcif(make(size_t(kFrameCount) * kWindowSamples)) {}
@@ -49,7 +49,7 @@ class SyntheticData final : public ModuleData {
     std::vector<uint8_t> cif;
     std::vector<uint8_t> qcif;
 
-  private:
+private:
     static std::vector<uint8_t> make(size_t size) {
         std::vector<uint8_t> bytes(size);
         for (size_t n = 0; n < size; ++n) bytes[n] = uint8_t(n * 7 + n / 4099);
@@ -58,7 +58,7 @@ class SyntheticData final : public ModuleData {
 };
 
 class NoData final : public ModuleData {
-  public:
+public:
     bool lookup(std::string_view, std::string_view, DataBlock*) const override { return false; }
 };
 

@@ -21,7 +21,7 @@ int16_t frameValue(int buffer, int frame) {
 }
 
 class PresenterTest : public ::testing::Test {
-  protected:
+protected:
     PresenterTest() {
         for (int i = 0; i < kFrameCount; ++i) {
             bank->displayBuffer0[i].fill(frameValue(0, i));
@@ -191,7 +191,7 @@ TEST_F(PresenterTest, PlayAllWaitsBeforeEachOfTheFrames) {
 // Drawing time does not shorten the next wait: each wait counts from its own start.
 TEST_F(PresenterTest, PlayAllWaitCountsFromTheStartOfEachFramesWait) {
     class SlowSurface final : public Surface {
-      public:
+    public:
         SlowSurface(RecordingSurface& inner, VirtualClock& clock) : inner_(inner), clock_(clock) {}
         void setTextColor(Rgb c) override { inner_.setTextColor(c); }
         void setTextBackground(Rgb c) override { inner_.setTextBackground(c); }
@@ -207,7 +207,7 @@ TEST_F(PresenterTest, PlayAllWaitCountsFromTheStartOfEachFramesWait) {
             clock_.advance(5);  // the copy takes 5 ms
         }
 
-      private:
+    private:
         RecordingSurface& inner_;
         VirtualClock& clock_;
     } slow(surface, clock);

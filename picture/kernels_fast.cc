@@ -110,19 +110,30 @@ void compensateSse2(Picture& destination, const Picture& reference, const Motion
     pictureReferenceKernels().compensate(destination, reference, vectors, grid, kind);
 }
 
-// Selects rather than clamps, so that low wins over high when low > high, as in the reference.
+// With low <= high a clamp; otherwise a select, so that low wins as in the reference.
 void clipSse2(int16_t* dst, const int16_t* src, int32_t count, int16_t low, int16_t high) {
     const __m128i lowV = _mm_set1_epi16(low);
     const __m128i highV = _mm_set1_epi16(high);
     int32_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        const __m128i below = _mm_cmplt_epi16(v, lowV);
-        const __m128i above = _mm_andnot_si128(below, _mm_cmpgt_epi16(v, highV));
-        const __m128i kept = _mm_andnot_si128(_mm_or_si128(below, above), v);
-        const __m128i r = _mm_or_si128(
-            kept, _mm_or_si128(_mm_and_si128(below, lowV), _mm_and_si128(above, highV)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), r);
+    if (low <= high) {
+        for (; i + 16 <= count; i += 16) {
+            const auto* s = reinterpret_cast<const __m128i*>(src + i);
+            auto* d = reinterpret_cast<__m128i*>(dst + i);
+            const __m128i a = _mm_loadu_si128(s);
+            const __m128i b = _mm_loadu_si128(s + 1);
+            _mm_storeu_si128(d, _mm_min_epi16(_mm_max_epi16(a, lowV), highV));
+            _mm_storeu_si128(d + 1, _mm_min_epi16(_mm_max_epi16(b, lowV), highV));
+        }
+    } else {
+        for (; i + 8 <= count; i += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            const __m128i below = _mm_cmplt_epi16(v, lowV);
+            const __m128i above = _mm_andnot_si128(below, _mm_cmpgt_epi16(v, highV));
+            const __m128i kept = _mm_andnot_si128(_mm_or_si128(below, above), v);
+            const __m128i r = _mm_or_si128(
+                kept, _mm_or_si128(_mm_and_si128(below, lowV), _mm_and_si128(above, highV)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), r);
+        }
     }
     pictureReferenceKernels().clip(dst + i, src + i, count - i, low, high);
 }

@@ -14,6 +14,7 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 # The WebAssembly site, its module against the native build, the element in chromium.
 emcmake cmake -S . -B build-wasm -DCMAKE_BUILD_TYPE=Release
 cmake --build build-wasm -j "$jobs"
+bash tests/transform/wasm/run.sh
 [ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund
 node --test tests/web/
 

@@ -1,31 +1,22 @@
 // The element in a real browser: Debian's chromium, the site served on 127.0.0.1 with its
 // strict script policy. Each test places its own controls on the demonstration page.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
-import { launchBrowser, serve } from './site.mjs';
+import { browserSession } from './site.mjs';
 
-let browser;
-let site;
-before(async () => {
-  site = await serve();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  site?.server.close();
-});
+const session = browserSession();
 
 // A fresh page with the site's page loaded; securitypolicyviolation events are collected.
 async function openPage() {
-  const page = await browser.newPage();
+  const page = await session.browser.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   await page.addInitScript(() => {
     window.violations = [];
     document.addEventListener('securitypolicyviolation', (e) => window.violations.push(e.violatedDirective));
   });
-  const response = await page.goto(site.url);
+  const response = await page.goto(session.site.url);
   await page.evaluate(() => customElements.whenDefined('tarnel-control'));
   // Helpers inside the page: new controls, waiting for replays, reading canvas pixels.
   await page.evaluate(() => {
@@ -282,7 +273,7 @@ describe('<tarnel-control> in chromium', () => {
   test('the page works under the strict script policy', async () => {
     const { page, response, errors } = await openPage();
     assert.equal(response.headers()['content-security-policy'], "script-src 'self' 'wasm-unsafe-eval'");
-    const wasm = await page.request.get(new URL('tarnel-core.wasm', site.url).href);
+    const wasm = await page.request.get(new URL('tarnel-core.wasm', session.site.url).href);
     assert.equal(wasm.headers()['content-type'], 'application/wasm');
     await page.evaluate(() => document.getElementById('control').ready);
     const ran = page.evaluate(() => new Promise((resolve) => {

@@ -3,6 +3,7 @@
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
+import { after, before } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
 export const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -30,4 +31,19 @@ export async function launchBrowser() {
 export async function serve() {
   const { serveSite } = await import(pathToFileURL(path.join(repo, 'hosts/web/serve.mjs')));
   return serveSite(siteDir, 0);
+}
+
+// The served site and a browser for the tests of the current file or suite: started before
+// them, closed after. Read `session.site` and `session.browser` inside the tests.
+export function browserSession() {
+  const session = { site: null, browser: null };
+  before(async () => {
+    session.site = await serve();
+    session.browser = await launchBrowser();
+  });
+  after(async () => {
+    await session.browser?.close();
+    session.site?.server.close();
+  });
+  return session;
 }

@@ -1,9 +1,9 @@
 // Stress of the web build: many controls created and destroyed in one module instance without
 // growing its memory, and a page that keeps calling, and removing controls, during replays.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
-import { launchBrowser, loadNodeCore, serve } from './site.mjs';
+import { browserSession, loadNodeCore } from './site.mjs';
 
 describe('the WebAssembly module under load', () => {
   test('200 controls created, painted and destroyed leave the memory as it was', async () => {
@@ -25,22 +25,13 @@ describe('the WebAssembly module under load', () => {
 });
 
 describe('the element under load in chromium', () => {
-  let browser;
-  let site;
-  before(async () => {
-    site = await serve();
-    browser = await launchBrowser();
-  });
-  after(async () => {
-    await browser?.close();
-    site?.server.close();
-  });
+  const session = browserSession();
 
   test('calls and removals during replays raise no error and the survivor finishes', async () => {
-    const page = await browser.newPage();
+    const page = await session.browser.newPage();
     const errors = [];
     page.on('pageerror', (error) => errors.push(error.message));
-    await page.goto(site.url);
+    await page.goto(session.site.url);
     await page.evaluate(() => customElements.whenDefined('tarnel-control'));
     const result = await page.evaluate(async () => {
       // A fixed sequence of pseudo-random choices, the same on every run.

@@ -8,11 +8,10 @@ namespace tarnel {
 void runCompensatedDiff(const ModeJob& job, FrameBank& bank, Surface& surface) {
     const ModeFrames f = selectFrames(job, bank);
     for (int i = 0; i < kFrameCount; ++i) {
-        if (f.source) f.work[i].assign(f.source[i]);
-        if (i > 0) {
-            if (f.source)
-                motionCompensate(f.work[i], f.source[i - 1], f.field->frame(i), f.grid,
-                                 Compensation::subtract);
+        if (i == 0) {
+            if (f.source) f.work[0].assign(f.source[0]);
+        } else {
+            formPredictionError(f, i);
             f.work[i].addConstant(128);
         }
         finishFrame(f, i, surface, kEraseAtFirstFrame);

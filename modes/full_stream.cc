@@ -20,12 +20,8 @@ void runFullStream(const ModeJob& job, FrameBank& bank, Surface& surface) {
                 bits = motionVectorBits(f.field->frame(0)) + run.frameBits(w, f.windowed);
             }
         } else {
-            if (f.source) {
-                w.assign(f.source[i]);
-                motionCompensate(w, f.source[i - 1], f.field->frame(i), f.grid,
-                                 Compensation::subtract);
-                bits = motionVectorBits(f.field->frame(i));
-            }
+            formPredictionError(f, i);
+            if (f.field) bits = motionVectorBits(f.field->frame(i));
             bits += run.codeError(w, job.step, f.windowed, f.source != nullptr);
             if (f.field)
                 motionCompensate(w, f.work[i - 1], f.field->frame(i), f.grid, Compensation::add);

@@ -41,6 +41,10 @@ void writeBitsLabel(FrameBank& bank, int frame, int32_t bits);
 // One white line per block from its centre along its vector (zero vectors draw nothing).
 void drawVectors(Picture& picture, const MotionVector* vectors, const BlockGrid& grid);
 
+// W[i] := S[i] minus S[i - 1] displaced by V[i] (i >= 1), the prediction error against the
+// previous source frame; nothing when no sequence is selected.
+void formPredictionError(const ModeFrames& frames, int frame);
+
 // Forward DCT of the whole picture, inter quantization and reconstruction of every 8x8 block
 // with `step`, inverse DCT; the levels + 128, clipped to 0..255, go to *levels when given.
 void reconstructError(Picture& picture, int16_t step, Picture* levels);

@@ -18,11 +18,7 @@ void runPredictionStream(const ModeJob& job, FrameBank& bank, Surface& surface) 
                 bits = run.frameBits(w, f.windowed);
             }
         } else {
-            if (f.source) {
-                w.assign(f.source[i]);
-                motionCompensate(w, f.source[i - 1], f.field->frame(i), f.grid,
-                                 Compensation::subtract);
-            }
+            formPredictionError(f, i);
             bits = run.codeError(w, job.step, f.windowed, f.source != nullptr);
             w.addConstant(128);
             w.clip(0, 255, 0, 0, kCanvasWidth, kCanvasHeight);

@@ -6,14 +6,9 @@
 namespace tarnel {
 
 namespace {
-// W[i] := S[i] minus the compensated S[i - 1] (when a sequence is selected), then the error
-// is transform-coded and reconstructed in place.
+// The prediction error of frame i, transform-coded and reconstructed in place.
 void reconstructedError(const ModeFrames& f, int i, int16_t step) {
-    if (f.source) {
-        f.work[i].assign(f.source[i]);
-        motionCompensate(f.work[i], f.source[i - 1], f.field->frame(i), f.grid,
-                         Compensation::subtract);
-    }
+    formPredictionError(f, i);
     reconstructError(f.work[i], step, nullptr);
 }
 }  // namespace

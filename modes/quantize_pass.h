@@ -8,9 +8,8 @@
 
 namespace tarnel {
 
-// Quantizes and reconstructs `coefficients` in place with `step`; when `levels` is given it
-// receives each level + 128, clipped to 0..255. Both pictures are 352x288.
-using QuantizePass = void (*)(int16_t step, Picture& coefficients, Picture* levels);
+// Both quantize `coefficients` (352x288) with `step` and reconstruct them in place; when
+// `levels` (352x288) is given it receives each level + 128, clipped to 0..255.
 
 // Block by block through quantizeBlock / dequantizeBlock, the levels then shifted and clipped.
 void quantizePassReference(int16_t step, Picture& coefficients, Picture* levels);
@@ -18,8 +17,5 @@ void quantizePassReference(int16_t step, Picture& coefficients, Picture* levels)
 // its own; the division by 2 * step becomes an exact multiply-shift. Steps <= 0 take the
 // reference.
 void quantizePassFast(int16_t step, Picture& coefficients, Picture* levels);
-
-// The fast pass, or the reference when referenceKernelsOnly().
-QuantizePass quantizePass();
 
 }  // namespace tarnel

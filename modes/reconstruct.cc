@@ -1,6 +1,6 @@
 // The prediction error of a frame, and its transform coding as a decoder reconstructs it.
+#include "modes/error_coder.h"
 #include "modes/mode_parts.h"
-#include "modes/quantize_pass.h"
 
 namespace tarnel {
 
@@ -12,9 +12,7 @@ void formPredictionError(const ModeFrames& frames, int frame) {
 }
 
 void reconstructError(Picture& picture, int16_t step, Picture* levels) {
-    picture.forwardDct();
-    quantizePass()(step, picture, levels);
-    picture.inverseDct();
+    errorCoder()(picture, step, levels);
 }
 
 }  // namespace tarnel

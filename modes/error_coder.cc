@@ -1,0 +1,58 @@
+#include "modes/error_coder.h"
+
+#include <algorithm>
+
+#include "modes/inter_quantizer.h"
+#include "modes/quantize_pass.h"
+#include "transform/transform.h"
+
+namespace tarnel {
+
+void codeErrorReference(Picture& error, int16_t step, Picture* levels) {
+    error.forwardDct();
+    quantizePassReference(step, error, levels);
+    error.inverseDct();
+}
+
+void codeErrorFast(Picture& error, int16_t step, Picture* levels) {
+    if (step <= 0) {
+        error.forwardDct();
+        quantizePassFast(step, error, levels);
+        error.inverseDct();
+        return;
+    }
+    const InterQuantizer quantizer(step);
+    // Inter levels are 0 exactly for |c| <= 3 * step - 1.
+    const int32_t limit = std::min(3 * int32_t{step} - 1, kDeadZoneScreenLimit);
+    const DctBlockKernel forward = forwardDctKernel();
+    const DctBlockKernel inverse = inverseDctKernel();
+    const ptrdiff_t stride = error.width;
+    for (int y = 0; y < kCanvasHeight; y += kDctSize) {
+        for (int x = 0; x < kCanvasWidth; x += kDctSize) {
+            int16_t* block = error.rows[y] + x;
+            int16_t* shown = levels ? levels->rows[y] + x : nullptr;
+            if (blockInDeadZone(block, stride, limit)) {
+                for (int r = 0; r < kDctSize; ++r) {
+                    std::fill_n(block + r * stride, kDctSize, int16_t{0});
+                    if (shown) std::fill_n(shown + r * stride, kDctSize, int16_t{128});
+                }
+                continue;
+            }
+            forward(block, stride, block, stride);
+            bool anyLevel = false;
+            for (int r = 0; r < kDctSize; ++r) {
+                anyLevel |=
+                    shown ? quantizer.apply<true>(block + r * stride, shown + r * stride, kDctSize)
+                          : quantizer.apply<false>(block + r * stride, nullptr, kDctSize);
+            }
+            // All levels 0: every reconstruction is 0, and so is its inverse transform.
+            if (anyLevel) inverse(block, stride, block, stride);
+        }
+    }
+}
+
+ErrorCoder errorCoder() {
+    return referenceKernelsOnly() ? codeErrorReference : codeErrorFast;
+}
+
+}  // namespace tarnel

@@ -1,0 +1,183 @@
+// The block-by-block error coder against the whole-picture reference, and the dead-zone screen
+// it relies on: its vector form against the plain sum of squares, and the bound itself on the
+// blocks that come closest to breaking it.
+#include "modes/error_coder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "mode_fixture.h"
+#include "transform/transform.h"
+
+namespace tarnel {
+namespace {
+
+using Block = int16_t[kDctBlockSamples];
+
+// Energy of a block, in 64 bits.
+int64_t energyOf(const Block block) {
+    int64_t e = 0;
+    for (int k = 0; k < kDctBlockSamples; ++k) e += int64_t{block[k]} * block[k];
+    return e;
+}
+
+TEST(DeadZoneScreen, VectorFormMatchesSumOfSquares) {
+    std::mt19937 random(11);
+    const int32_t limits[] = {0, 1, 2, 8, 23, 24, 95, 1000, 11583, kDeadZoneScreenLimit};
+    const int amplitudes[] = {1, 3, 12, 200, 4000, 32768};
+    // Stride 12: rows do not lie back to back.
+    int16_t picture[8 * 12];
+    for (int32_t limit : limits) {
+        for (int amplitude : amplitudes) {
+            for (int trial = 0; trial < 200; ++trial) {
+                for (int16_t& s : picture) {
+                    const int v = static_cast<int>(random() % (2 * amplitude + 1)) - amplitude;
+                    s = static_cast<int16_t>(std::clamp(v, -32768, 32767));
+                }
+                ASSERT_EQ(blockInDeadZone(picture, 12, limit),
+                          blockInDeadZoneReference(picture, 12, limit))
+                    << "limit " << limit << " amplitude " << amplitude;
+            }
+        }
+        for (int16_t extreme : {int16_t{-32768}, int16_t{32767}}) {
+            std::fill(std::begin(picture), std::end(picture), extreme);
+            EXPECT_FALSE(blockInDeadZone(picture, 12, limit));
+            EXPECT_FALSE(blockInDeadZoneReference(picture, 12, limit));
+            // One extreme sample among zeros: its square alone overflows 32 bits in pairs.
+            std::fill(std::begin(picture), std::end(picture), int16_t{0});
+            picture[5 * 12 + 3] = extreme;
+            EXPECT_FALSE(blockInDeadZone(picture, 12, limit));
+        }
+    }
+}
+
+TEST(DeadZoneScreen, BoundaryIsInclusive) {
+    // A constant block k has norm 8|k|.
+    Block block;
+    struct Case {
+        int16_t value;
+        int32_t limit;
+        bool inside;
+    } cases[] = {{1, 8, true}, {1, 7, false},       {-3, 24, true},      {-3, 23, false},
+                 {0, 0, true}, {1448, 11584, true}, {1449, 11584, false}};
+    for (const Case& c : cases) {
+        std::fill(std::begin(block), std::end(block), c.value);
+        EXPECT_EQ(blockInDeadZone(block, 8, c.limit), c.inside) << c.value << " " << c.limit;
+        EXPECT_EQ(blockInDeadZoneReference(block, 8, c.limit), c.inside);
+    }
+}
+
+// Every screened block must quantize to all-zero inter levels. The hardest are those whose
+// energy sits in one coefficient: each DCT basis function scaled as far as the norm allows,
+// and constant blocks exactly at the limit.
+TEST(DeadZoneScreen, ScreenedBlocksHaveZeroLevels) {
+    const int16_t steps[] = {1, 2, 3, 8, 32, 100, 1000, 3861};
+    for (int16_t step : steps) {
+        const int32_t limit = 3 * step - 1;
+        for (int u = 0; u < 8; ++u) {
+            for (int v = 0; v < 8; ++v) {
+                // The orthonormal basis function (u, v): unit norm, so `scale` times it has
+                // norm `scale` and one coefficient of that size.
+                auto basis = [&](int r, int c) {
+                    const double cu = u == 0 ? std::sqrt(0.125) : 0.5;
+                    const double cv = v == 0 ? std::sqrt(0.125) : 0.5;
+                    return cu * cv * std::cos((2 * r + 1) * u * M_PI / 16) *
+                           std::cos((2 * c + 1) * v * M_PI / 16);
+                };
+                Block block;
+                for (double scale = limit + 2;; scale -= 0.25) {
+                    for (int r = 0; r < 8; ++r)
+                        for (int c = 0; c < 8; ++c)
+                            block[r * 8 + c] =
+                                static_cast<int16_t>(std::lround(scale * basis(r, c)));
+                    if (energyOf(block) <= int64_t{limit} * limit) break;
+                }
+                ASSERT_TRUE(blockInDeadZone(block, 8, limit));
+                forwardDctReference(block, 8, block, 8);
+                quantizeBlock(step, 0, block);
+                for (int k = 0; k < kDctBlockSamples; ++k)
+                    ASSERT_EQ(block[k], 0) << "step " << step << " basis " << u << "," << v;
+            }
+        }
+    }
+}
+
+enum class Content { claire, basket, constantBlocks, nearThreshold, random, lowest, highest };
+
+// A 352x288 prediction error of the given kind.
+void makeError(Picture& error, Content content) {
+    std::mt19937 random(5);
+    FrameBank& bank = testing::sharedBank();
+    auto predicted = [&](int sequence, int frame) {
+        const Picture* source = bank.sourceFrames(sequence);
+        error.assign(source[frame]);
+        motionCompensate(error, source[frame - 1], bank.motionField(sequence)->frame(frame),
+                         sequence == 3 ? kWindowGrid : kCanvasGrid, Compensation::subtract);
+    };
+    switch (content) {
+        case Content::claire:
+            predicted(2, 7);
+            return;
+        case Content::basket:
+            predicted(3, 12);
+            return;
+        default:
+            break;
+    }
+    for (int32_t k = 0; k < error.samples(); ++k) {
+        int16_t& s = error.data()[k];
+        switch (content) {
+            case Content::constantBlocks: {
+                // Constant blocks of -6..6, norm 8|k|: at step 8 the blocks of +-3 have a
+                // DC coefficient of exactly 3 * step, the first outside the dead zone.
+                const int x = k % kCanvasWidth / 8, y = k / kCanvasWidth / 8;
+                s = static_cast<int16_t>((x + y) % 13 - 6);
+                break;
+            }
+            case Content::nearThreshold:
+                // Block energies straddle the screen's limit for small steps.
+                s = static_cast<int16_t>(static_cast<int>(random() % 7) - 3);
+                break;
+            case Content::random:
+                s = static_cast<int16_t>(random());
+                break;
+            case Content::lowest:
+                s = -32768;
+                break;
+            default:
+                s = 32767;
+                break;
+        }
+    }
+}
+
+TEST(ErrorCoder, FastMatchesReference) {
+    Picture fast(kCanvasWidth, kCanvasHeight), reference(kCanvasWidth, kCanvasHeight);
+    Picture fastLevels(kCanvasWidth, kCanvasHeight), referenceLevels(kCanvasWidth, kCanvasHeight);
+    const int16_t steps[] = {-32768, -1, 0, 1, 2, 3, 8, 16, 31, 3861, 3862, 11000, 32767};
+    for (Content content :
+         {Content::claire, Content::basket, Content::constantBlocks, Content::nearThreshold,
+          Content::random, Content::lowest, Content::highest}) {
+        for (int16_t step : steps) {
+            SCOPED_TRACE(::testing::Message()
+                         << "content " << static_cast<int>(content) << " step " << step);
+            makeError(fast, content);
+            reference.assign(fast);
+            codeErrorFast(fast, step, &fastLevels);
+            codeErrorReference(reference, step, &referenceLevels);
+            ASSERT_TRUE(std::equal(fast.data(), fast.data() + kCanvasSamples, reference.data()));
+            ASSERT_TRUE(std::equal(fastLevels.data(), fastLevels.data() + kCanvasSamples,
+                                   referenceLevels.data()));
+            // Without levels the reconstruction is the same.
+            makeError(fast, content);
+            codeErrorFast(fast, step, nullptr);
+            ASSERT_TRUE(std::equal(fast.data(), fast.data() + kCanvasSamples, reference.data()));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tarnel

@@ -21,7 +21,8 @@ public:
         : step_(static_cast<uint16_t>(step)),
           evenCorrection_(step % 2 == 0 ? 1 : 0),
           shift_(15 + std::bit_width(2 * static_cast<uint32_t>(step) - 1)),
-          multiplier_(static_cast<uint16_t>((uint64_t{1} << shift_) / (2 * uint32_t(step)) + 1)) {}
+          multiplier_(static_cast<uint16_t>((uint64_t{1} << shift_) / (2 * uint32_t(step)) + 1)),
+          postMultiplier_(static_cast<uint16_t>(1u << (31 - shift_))) {}
 
     // Quantizes and reconstructs `count` coefficients in place. With kLevels each level + 128,
     // clipped to 0..255, is written to `levels`. Returns whether any level is non-zero.
@@ -33,10 +34,15 @@ private:
     // multiplier = floor(2^shift / divisor) + 1 and shift = 15 + ceil(log2 divisor) (16..31 for
     // divisors 2..65534), n * divisor < 2^shift and the multiplier stays below 2^16, so the
     // high half of a 16 x 16-bit multiply holds the quotient shifted by 16.
+    //
+    // The vector form shifts that high half q (< 2^15) right by shift - 16 as a second high
+    // half, of 2q times 2^(31 - shift): some SIMD targets can shift by a count known only at
+    // run time solely lane by lane.
     uint16_t step_;
     uint16_t evenCorrection_;  // even steps reconstruct one below step * (2|L| + 1)
     int shift_;
     uint16_t multiplier_;
+    uint16_t postMultiplier_;  // 2^(31 - shift_): 1 .. 2^15
 };
 
 // Only the low 16 bits of a reconstruction are stored, so it is formed in wrapping 16-bit
@@ -49,7 +55,7 @@ inline bool InterQuantizer::apply(int16_t* coefficients, int16_t* levels, int32_
 #if defined(__SSE2__)
     const __m128i stepV = _mm_set1_epi16(static_cast<int16_t>(step_));
     const __m128i multiplierV = _mm_set1_epi16(static_cast<int16_t>(multiplier_));
-    const __m128i shiftV = _mm_cvtsi32_si128(shift_ - 16);
+    const __m128i postMultiplierV = _mm_set1_epi16(static_cast<int16_t>(postMultiplier_));
     const __m128i correctionV = _mm_set1_epi16(static_cast<int16_t>(evenCorrection_));
     const __m128i one = _mm_set1_epi16(1), zero = _mm_setzero_si128();
     const __m128i mid = _mm_set1_epi16(128), top = _mm_set1_epi16(255);
@@ -59,7 +65,8 @@ inline bool InterQuantizer::apply(int16_t* coefficients, int16_t* levels, int32_
         const __m128i negative = _mm_srai_epi16(c, 15);
         const __m128i magnitude = _mm_sub_epi16(_mm_xor_si128(c, negative), negative);
         const __m128i excess = _mm_subs_epu16(magnitude, stepV);
-        const __m128i level = _mm_srl_epi16(_mm_mulhi_epu16(excess, multiplierV), shiftV);
+        const __m128i quotient = _mm_mulhi_epu16(excess, multiplierV);
+        const __m128i level = _mm_mulhi_epu16(_mm_add_epi16(quotient, quotient), postMultiplierV);
         anyV = _mm_or_si128(anyV, level);
         __m128i rebuilt = _mm_mullo_epi16(_mm_add_epi16(_mm_add_epi16(level, level), one), stepV);
         rebuilt =

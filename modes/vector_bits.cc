@@ -1,6 +1,4 @@
 // Cost of the motion vectors of a frame and their drawing as lines.
-#include <cstdlib>
-
 #include "modes/mode_parts.h"
 
 namespace tarnel {
@@ -12,8 +10,10 @@ const int32_t mvdBits[33] = {1,  4,  7,  8,  10, 10, 11, 11, 11, 11, 11, 11, 11,
 namespace {
 // Built-in fields keep components in -16..15, so differences stay within 31; a larger
 // difference of a hand-made field is charged as 32 rather than read past the table.
+// |value - prediction| is formed in unsigned 32-bit arithmetic, exact for any two int32s.
 int32_t componentBits(int32_t value, int32_t prediction) {
-    const int64_t difference = std::llabs(int64_t{value} - prediction);
+    const uint32_t v = static_cast<uint32_t>(value), p = static_cast<uint32_t>(prediction);
+    const uint32_t difference = value >= prediction ? v - p : p - v;
     return mvdBits[difference > 32 ? 32 : difference];
 }
 }  // namespace

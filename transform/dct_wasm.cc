@@ -13,6 +13,11 @@ namespace tarnel {
 
 namespace {
 
+// 2^23 as a float, and 2^23 + 2^15: a 16-bit integer plus 2^15 in the low mantissa bits of
+// 2^23 is that float exactly.
+constexpr int32_t kFloatTwoPow23Bits = 0x4B000000;
+constexpr float kTwoPow23PlusTwoPow15 = 8388608.0f + 32768.0f;
+
 struct Wasm {
     static constexpr int kLanes = 4;
     using F = v128_t;
@@ -64,9 +69,14 @@ struct Wasm {
             }
         }
     }
+    // Exact, through the float 2^23 + 2^15 + x: this compiler turns a sign extension followed
+    // by a conversion into four scalar conversions.
     static F toFloat(I column, int group) {
-        return wasm_f32x4_convert_i32x4(group == 0 ? wasm_i32x4_extend_low_i16x8(column)
-                                                   : wasm_i32x4_extend_high_i16x8(column));
+        const v128_t biased = wasm_v128_xor(column, wasm_i16x8_splat(INT16_MIN));  // x + 2^15
+        const v128_t widened =
+            group == 0 ? wasm_u32x4_extend_low_u16x8(biased) : wasm_u32x4_extend_high_u16x8(biased);
+        return wasm_f32x4_sub(wasm_v128_or(widened, wasm_i32x4_splat(kFloatTwoPow23Bits)),
+                              wasm_f32x4_splat(kTwoPow23PlusTwoPow15));
     }
     static void transpose(const F byRow[2][8], F byColumn[2][8]) {
         for (int h = 0; h < 2; ++h) {

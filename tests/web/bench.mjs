@@ -70,15 +70,27 @@ function gzipSize(file) {
   return { raw: bytes.length, gzip: zlib.gzipSync(bytes, { level: 9 }).length };
 }
 
+// The machine's speed drifts over seconds, so the two builds are timed in alternating rounds
+// and each round gives one ratio; the figures are the medians over the rounds.
+const ROUNDS = 7;
 const core = await loadNodeCore();
-console.log('mode 9 (stream, step 8), one paint, median of', REPEATS);
+console.log(`mode 9 (stream, step 8), one paint, median of ${REPEATS} per round, ${ROUNDS} rounds`);
 for (const [name, sequence] of [['claire', 2], ['basket', 3]]) {
   const command = `buffout[0] stream seq[${sequence}],8`;
-  const wasm = await wasmModeTime(core, command);
-  const native = nativeModeTime(command);
-  const ratio = native ? ` ratio ${(wasm / native).toFixed(2)}x` : '';
-  const nativeText = native ? `${native.toFixed(1)} ms` : 'n/a (no build/bin/tarnel)';
-  console.log(`  ${name.padEnd(7)} wasm ${wasm.toFixed(1)} ms  native ${nativeText}${ratio}`);
+  const wasm = [], native = [], ratios = [];
+  for (let round = 0; round < ROUNDS; round++) {
+    wasm.push(await wasmModeTime(core, command));
+    const n = nativeModeTime(command);
+    if (n) {
+      native.push(n);
+      ratios.push(wasm.at(-1) / n);
+    }
+  }
+  const nativeText = native.length ? `${median(native).toFixed(2)} ms` : 'n/a (no build/bin/tarnel)';
+  const ratio = ratios.length
+    ? ` ratio ${median(ratios).toFixed(2)}x (rounds ${Math.min(...ratios).toFixed(2)}-${Math.max(...ratios).toFixed(2)})`
+    : '';
+  console.log(`  ${name.padEnd(7)} wasm ${median(wasm).toFixed(2)} ms  native ${nativeText}${ratio}`);
 }
 console.log(`page load to the title screen (median of 5): ${(await pageLoadTime()).toFixed(0)} ms`);
 for (const file of ['tarnel-core.wasm', 'tarnel-core.js']) {

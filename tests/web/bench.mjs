@@ -87,8 +87,10 @@ for (const [name, sequence] of [['claire', 2], ['basket', 3]]) {
     }
   }
   const nativeText = native.length ? `${median(native).toFixed(2)} ms` : 'n/a (no build/bin/tarnel)';
+  // Also the ratio of the fastest rounds, the least disturbed by the rest of the machine.
   const ratio = ratios.length
-    ? ` ratio ${median(ratios).toFixed(2)}x (rounds ${Math.min(...ratios).toFixed(2)}-${Math.max(...ratios).toFixed(2)})`
+    ? ` ratio ${median(ratios).toFixed(2)}x (rounds ${Math.min(...ratios).toFixed(2)}-` +
+      `${Math.max(...ratios).toFixed(2)}, fastest ${(Math.min(...wasm) / Math.min(...native)).toFixed(2)}x)`
     : '';
   console.log(`  ${name.padEnd(7)} wasm ${median(wasm).toFixed(2)} ms  native ${nativeText}${ratio}`);
 }

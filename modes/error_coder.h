@@ -28,8 +28,9 @@ inline constexpr int32_t kDeadZoneScreenLimit = 11584;
 
 // True when the 8x8 block at `block` (row stride in samples) has a Euclidean norm of at most
 // `limit` (0..kDeadZoneScreenLimit). The transform is orthonormal, so then no coefficient is
-// larger than `limit` either: the float butterfly adds under 0.1 at these magnitudes, and
-// rounding keeps |c| <= limit. With limit = 3 * step - 1 every inter level of the block is 0.
+// larger than `limit` either; the float butterfly's rounding adds far less than 0.5 at these
+// magnitudes (below 2^17 throughout), so the rounded |c| <= limit too. With
+// limit = 3 * step - 1 every inter level of the block is 0.
 bool blockInDeadZone(const int16_t* block, ptrdiff_t stride, int32_t limit);
 // The same sum of squares, plainly in 64 bits.
 bool blockInDeadZoneReference(const int16_t* block, ptrdiff_t stride, int32_t limit);

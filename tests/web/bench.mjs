@@ -9,20 +9,26 @@ import zlib from 'node:zlib';
 
 import { launchBrowser, loadNodeCore, nativeBin, serve, siteDir } from './site.mjs';
 
-const REPEATS = 10;
+const REPEATS = 20;
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
+// The module's time per mode run, measured as the native host's is: the mean over a run of
+// REPEATS modes (after one that warms up), the median of three such runs.
 async function wasmModeTime(core, command) {
   const control = new core.CoreControl(core.instance);
-  const times = [];
-  for (let i = 0; i <= REPEATS; i++) {
-    control.invoke(-564, [command]);
+  const runModes = (count) => {
     const start = performance.now();
-    control.paint();
-    if (i > 0) times.push(performance.now() - start);  // the first run warms up
-  }
+    for (let i = 0; i < count; i++) {
+      control.invoke(-564, [command]);
+      control.paint();
+    }
+    return performance.now() - start;
+  };
+  runModes(1);
+  const samples = [];
+  for (let i = 0; i < 3; i++) samples.push(runModes(REPEATS) / REPEATS);
   control.destroy();
-  return median(times);
+  return median(samples);
 }
 
 // The native host's time per mode run: a run of REPEATS modes minus a run of none, so start-up
@@ -74,7 +80,7 @@ function gzipSize(file) {
 // and each round gives one ratio; the figures are the medians over the rounds.
 const ROUNDS = 7;
 const core = await loadNodeCore();
-console.log(`mode 9 (stream, step 8), one paint, median of ${REPEATS} per round, ${ROUNDS} rounds`);
+console.log(`mode 9 (stream, step 8), time per paint (mean of ${REPEATS}, median of 3) in ${ROUNDS} rounds`);
 for (const [name, sequence] of [['claire', 2], ['basket', 3]]) {
   const command = `buffout[0] stream seq[${sequence}],8`;
   const wasm = [], native = [], ratios = [];

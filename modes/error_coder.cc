@@ -16,9 +16,7 @@ void codeErrorReference(Picture& error, int16_t step, Picture* levels) {
 
 void codeErrorFast(Picture& error, int16_t step, Picture* levels) {
     if (step <= 0) {
-        error.forwardDct();
-        quantizePassFast(step, error, levels);
-        error.inverseDct();
+        codeErrorReference(error, step, levels);
         return;
     }
     const InterQuantizer quantizer(step);

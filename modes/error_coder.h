@@ -17,7 +17,7 @@ using ErrorCoder = void (*)(Picture& error, int16_t step, Picture* levels);
 void codeErrorReference(Picture& error, int16_t step, Picture* levels);
 // Block by block, the same results: a block sure to quantize to zero levels is written as
 // zeros without being transformed, and one whose levels all came out 0 skips the inverse
-// transform (it is already all zero). Steps <= 0 take whole-picture passes.
+// transform (it is already all zero). Steps <= 0 take the reference.
 void codeErrorFast(Picture& error, int16_t step, Picture* levels);
 
 // The fast coder, or the reference when referenceKernelsOnly().

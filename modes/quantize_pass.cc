@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "modes/inter_quantizer.h"
 #include "transform/transform.h"
 
 namespace tarnel {
@@ -34,18 +33,6 @@ void quantizePassReference(int16_t step, Picture& coefficients, Picture* levels)
         levels->addConstant(128);
         levels->clip(0, 255, 0, 0, kCanvasWidth, kCanvasHeight);
     }
-}
-
-void quantizePassFast(int16_t step, Picture& coefficients, Picture* levels) {
-    if (step <= 0) {
-        quantizePassReference(step, coefficients, levels);
-        return;
-    }
-    const InterQuantizer quantizer(step);
-    if (levels)
-        quantizer.apply<true>(coefficients.data(), levels->data(), kCanvasSamples);
-    else
-        quantizer.apply<false>(coefficients.data(), nullptr, kCanvasSamples);
 }
 
 }  // namespace tarnel

@@ -8,14 +8,9 @@
 
 namespace tarnel {
 
-// Both quantize `coefficients` (352x288) with `step` and reconstruct them in place; when
-// `levels` (352x288) is given it receives each level + 128, clipped to 0..255.
-
-// Block by block through quantizeBlock / dequantizeBlock, the levels then shifted and clipped.
+// Quantizes `coefficients` (352x288) with `step` and reconstructs them in place, block by
+// block through quantizeBlock / dequantizeBlock; when `levels` (352x288) is given it receives
+// each level + 128, clipped to 0..255.
 void quantizePassReference(int16_t step, Picture& coefficients, Picture* levels);
-// One linear pass: the inter rules treat every block position alike, so each sample maps on
-// its own; the division by 2 * step becomes an exact multiply-shift. Steps <= 0 take the
-// reference.
-void quantizePassFast(int16_t step, Picture& coefficients, Picture* levels);
 
 }  // namespace tarnel

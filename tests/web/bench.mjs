@@ -1,7 +1,7 @@
 // Benchmarks of the web build: mode 9 ("stream") on claire and basket in the WebAssembly
 // module under Node against the native command-line host, the demonstration page's load
 // time to the title screen in chromium, and the module's size.
-//   node tests/web/bench.mjs
+//   node tests/web/bench.mjs [step]      (the quantizer step of mode 9, 8 unless given)
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -80,9 +80,10 @@ function gzipSize(file) {
 // and each round gives one ratio; the figures are the medians over the rounds.
 const ROUNDS = 7;
 const core = await loadNodeCore();
-console.log(`mode 9 (stream, step 8), time per paint (mean of ${REPEATS}, median of 3) in ${ROUNDS} rounds`);
+const STEP = Number(process.argv[2] ?? 8);
+console.log(`mode 9 (stream, step ${STEP}), time per paint (mean of ${REPEATS}, median of 3) in ${ROUNDS} rounds`);
 for (const [name, sequence] of [['claire', 2], ['basket', 3]]) {
-  const command = `buffout[0] stream seq[${sequence}],8`;
+  const command = `buffout[0] stream seq[${sequence}],${STEP}`;
   const wasm = [], native = [], ratios = [];
   for (let round = 0; round < ROUNDS; round++) {
     wasm.push(await wasmModeTime(core, command));

@@ -7,8 +7,10 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 #include "material/material.h"
+#include "modes/error_coder.h"
 #include "modes/stream_run.h"
 #include "platform/recording.h"
 
@@ -78,6 +80,34 @@ void BM_Copy25Twice(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Copy25Twice)->Unit(benchmark::kMillisecond);
+
+// Transform coding of claire's prediction errors, frames 1..24, at a few steps: the block coder
+// against the whole-picture reference passes (same kernels, same results).
+void BM_CodeError(benchmark::State& state) {
+    const auto step = static_cast<int16_t>(state.range(0));
+    const ErrorCoder coder = state.range(1) ? codeErrorFast : codeErrorReference;
+    FrameBank& b = bank();
+    const Picture* source = b.sourceFrames(2);
+    std::vector<Picture> errors(kFrameCount);
+    for (int i = 1; i < kFrameCount; ++i) {
+        errors[i].create(kCanvasWidth, kCanvasHeight);
+        errors[i].assign(source[i]);
+        motionCompensate(errors[i], source[i - 1], b.motionField(2)->frame(i), kCanvasGrid,
+                         Compensation::subtract);
+    }
+    Picture work(kCanvasWidth, kCanvasHeight), levels(kCanvasWidth, kCanvasHeight);
+    for (auto _ : state) {
+        for (int i = 1; i < kFrameCount; ++i) {
+            work.assign(errors[i]);
+            coder(work, step, &levels);
+        }
+        benchmark::DoNotOptimize(levels.data());
+    }
+}
+BENCHMARK(BM_CodeError)
+    ->ArgsProduct({{1, 8, 32}, {0, 1}})
+    ->ArgNames({"step", "fast"})
+    ->Unit(benchmark::kMillisecond);
 
 // The estimate must cost the same on a natural frame, a ramp and a flat picture.
 void BM_HuffmanBits(benchmark::State& state) {

@@ -11,6 +11,7 @@
 
 #include "material/material.h"
 #include "modes/error_coder.h"
+#include "modes/mode_parts.h"
 #include "modes/stream_run.h"
 #include "platform/recording.h"
 
@@ -87,13 +88,12 @@ void BM_CodeError(benchmark::State& state) {
     const auto step = static_cast<int16_t>(state.range(0));
     const ErrorCoder coder = state.range(1) ? codeErrorFast : codeErrorReference;
     FrameBank& b = bank();
-    const Picture* source = b.sourceFrames(2);
+    const ModeFrames frames = selectFrames(ModeJob{2, step, 0}, b);
     std::vector<Picture> errors(kFrameCount);
     for (int i = 1; i < kFrameCount; ++i) {
+        formPredictionError(frames, i);
         errors[i].create(kCanvasWidth, kCanvasHeight);
-        errors[i].assign(source[i]);
-        motionCompensate(errors[i], source[i - 1], b.motionField(2)->frame(i), kCanvasGrid,
-                         Compensation::subtract);
+        errors[i].assign(frames.work[i]);
     }
     Picture work(kCanvasWidth, kCanvasHeight), levels(kCanvasWidth, kCanvasHeight);
     for (auto _ : state) {

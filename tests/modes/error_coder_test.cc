@@ -10,6 +10,7 @@
 #include <random>
 
 #include "mode_fixture.h"
+#include "modes/mode_parts.h"
 #include "transform/transform.h"
 
 namespace tarnel {
@@ -111,11 +112,11 @@ enum class Content { claire, basket, constantBlocks, nearThreshold, random, lowe
 void makeError(Picture& error, Content content) {
     std::mt19937 random(5);
     FrameBank& bank = testing::sharedBank();
-    auto predicted = [&](int sequence, int frame) {
-        const Picture* source = bank.sourceFrames(sequence);
-        error.assign(source[frame]);
-        motionCompensate(error, source[frame - 1], bank.motionField(sequence)->frame(frame),
-                         sequence == 3 ? kWindowGrid : kCanvasGrid, Compensation::subtract);
+    // The modes' own prediction error, formed in the bank's work picture.
+    auto predicted = [&](int16_t sequence, int frame) {
+        const ModeFrames frames = selectFrames(ModeJob{sequence, 8, 0}, bank);
+        formPredictionError(frames, frame);
+        error.assign(frames.work[frame]);
     };
     switch (content) {
         case Content::claire:

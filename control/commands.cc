@@ -25,18 +25,34 @@ constexpr ModeWord kModeWords[] = {
 
 }  // namespace
 
-void CtarnelCtrl::kovCommand(std::string_view txt) {
-    const ScanFields command = scanPattern(txt, "buffout[%d] %s %s");
-    if (command.count >= 1) targetBuffer = low16(command.numbers[0]);
+KovCommandReading readKovCommand(std::string_view txt) {
+    // The third word is never used by the control; it is read only to report what was left.
+    const ScanFields command = scanPattern(txt, "buffout[%d] %s %s %s");
+    KovCommandReading reading;
+    if (command.count >= 1) reading.buffer = low16(command.numbers[0]);
+    reading.word = command.words[0];
+    reading.argument = command.words[1];
+    reading.ignored = command.words[2];
     for (const ModeWord& row : kModeWords) {
         if (!equalsIgnoringCase(command.words[0], row.word)) continue;
+        reading.mode = row.mode;
+        reading.takesStep = row.takesStep;
         const ScanFields argument =
             scanPattern(command.words[1], row.takesStep ? "seq[%d],%d" : "seq[%d]");
-        if (argument.count >= 1) sequence = low16(argument.numbers[0]);
-        if (row.takesStep && argument.count >= 2) parameter = low16(argument.numbers[1]);
-        if (argument.count == (row.takesStep ? 2 : 1)) requestedMode = row.mode;
-        return;
+        if (argument.count >= 1) reading.sequence = low16(argument.numbers[0]);
+        if (row.takesStep && argument.count >= 2) reading.step = low16(argument.numbers[1]);
+        reading.requestsMode = argument.count == (row.takesStep ? 2 : 1);
+        break;
     }
+    return reading;
+}
+
+void CtarnelCtrl::kovCommand(std::string_view txt) {
+    const KovCommandReading reading = readKovCommand(txt);
+    if (reading.buffer) targetBuffer = *reading.buffer;
+    if (reading.sequence) sequence = *reading.sequence;
+    if (reading.step) parameter = *reading.step;
+    if (reading.requestsMode) requestedMode = reading.mode;
 }
 
 void CtarnelCtrl::dalCommand(std::string_view txt) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,6 +55,23 @@ private:
     Host& host_;
     Clock& clock_;
 };
+
+// What a kovCommand text reads, field by field; kovCommand applies exactly this. A field the
+// text does not reach is empty and leaves its request field unchanged. Values are stored as
+// read (16 bits) even where they later select nothing.
+struct KovCommandReading {
+    std::optional<int16_t> buffer;    // targetBuffer
+    std::string word;                 // the mode word as read, at most 511 characters
+    int16_t mode = 0;                 // the mode the word names, 0 when it names none
+    bool takesStep = false;           // the mode's argument is "seq[S],Q" rather than "seq[S]"
+    std::string argument;             // the argument as read
+    std::optional<int16_t> sequence;  // sequence
+    std::optional<int16_t> step;      // parameter; only for a mode that takes a step
+    bool requestsMode = false;        // the argument matched its form: requestedMode := mode
+    std::string ignored;              // the first word after the argument, which nothing reads
+};
+
+KovCommandReading readKovCommand(std::string_view txt);
 
 // How every host hands text to the parser: UTF-8 decoded, characters up to U+00FF as their
 // Latin-1 byte, every other character (and every malformed sequence) as '?'.

@@ -34,6 +34,38 @@ function latin1(heap, address, length) {
   return text;
 }
 
+// Bits of the first word of tarnel_read_command's answer, and its word count.
+const Reading = Object.freeze({ buffer: 1, sequence: 2, step: 4, requestsMode: 8, takesStep: 16 });
+const READING_WORDS = 11;
+
+// What `text` selects when sent by kovCommand, read by the control's own grammar: the fields
+// it sets (null where the text does not reach one), the mode its word names (0 for none),
+// whether it requests that mode, and the words as read. Sends nothing to any control.
+export function readCommand(core, text) {
+  const bytes = new TextEncoder().encode(text);
+  const address = core._malloc(bytes.length + 1);
+  try {
+    core.HEAPU8.set(bytes, address);
+    const at = core._tarnel_read_command(address, bytes.length) >> 2;
+    const w = core.HEAP32.slice(at, at + READING_WORDS);
+    const has = (bit) => (w[0] & bit) !== 0;
+    const heap = core.HEAPU8;
+    return {
+      buffer: has(Reading.buffer) ? w[1] : null,
+      word: latin1(heap, w[5], w[6]),
+      mode: w[2],
+      takesStep: has(Reading.takesStep),
+      argument: latin1(heap, w[7], w[8]),
+      sequence: has(Reading.sequence) ? w[3] : null,
+      step: has(Reading.step) ? w[4] : null,
+      requestsMode: has(Reading.requestsMode),
+      ignored: latin1(heap, w[9], w[10]),
+    };
+  } finally {
+    core._free(address);
+  }
+}
+
 export class CoreControl {
   #core;
   #handle;
@@ -74,6 +106,11 @@ export class CoreControl {
       texts.forEach((address) => core._free(address));
       core._free(words);
     }
+  }
+
+  // What a kovCommand text would select; see readCommand above.
+  readCommand(text) {
+    return readCommand(this.#core, text);
   }
 
   takeRepaints() {

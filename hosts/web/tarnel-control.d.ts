@@ -20,6 +20,28 @@ export interface TarnelState {
   readonly extent: { readonly width: number; readonly height: number };
 }
 
+/** What a kovCommand text selects, read by the control's own grammar. */
+export interface TarnelCommandReading {
+  /** The target buffer the text sets (16 bits), or null when it reads none. */
+  readonly buffer: number | null;
+  /** The mode word as read. */
+  readonly word: string;
+  /** The mode 1 ... 9 the word names, 0 for none. */
+  readonly mode: number;
+  /** The mode's argument is "seq[S],Q" rather than "seq[S]". */
+  readonly takesStep: boolean;
+  /** The argument as read. */
+  readonly argument: string;
+  /** The sequence the text sets, or null. */
+  readonly sequence: number | null;
+  /** The quantizer step the text sets, or null. */
+  readonly step: number | null;
+  /** The argument matched its form: the text requests `mode`. */
+  readonly requestsMode: boolean;
+  /** The first word after the argument; nothing reads it. */
+  readonly ignored: string;
+}
+
 export interface TarnelControlEventMap extends HTMLElementEventMap {
   /** A paint's replay starts. */
   play: Event;
@@ -59,6 +81,9 @@ export class TarnelControl extends HTMLElement {
   kovin(seq: number, what: number): void;
   /** Calls a method by dispatch identifier (-552, -560, -561, -562, -563, -564). */
   invoke(dispid: number, ...args: (number | string)[]): Promise<void> | undefined;
+
+  /** What `txt` would select if sent by kovCommand; sends nothing. Throws before `ready`. */
+  readCommand(txt: string): TarnelCommandReading;
 
   saveState(): TarnelState;
   loadState(state: TarnelState): void;

@@ -191,6 +191,14 @@ export class TarnelControl extends HTMLElement {
     return this.#replay !== null;
   }
 
+  // What a kovCommand text would select, read by the control's own grammar; nothing is sent.
+  // { buffer, word, mode, takesStep, argument, sequence, step, requestsMode, ignored }.
+  readCommand(txt) {
+    if (typeof txt !== 'string') throw new TypeError("readCommand: argument 'txt' must be a string");
+    if (!this.#control) throw new DOMException('the control is not ready', 'InvalidStateError');
+    return Object.freeze(this.#control.readCommand(txt));
+  }
+
   // ---- Shell: persistence, property page -------------------------------------------------
 
   // The two persisted values: the version (0x00010000) and the extent in 0.01 mm.

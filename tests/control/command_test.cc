@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "control/control.h"
@@ -220,6 +221,43 @@ TEST_F(ControlTest, LaterCommandOverwritesAnEarlierOne) {
     EXPECT_EQ(control->sequence, 3);
     EXPECT_EQ(control->parameter, 8);
     EXPECT_EQ(control->requestedMode, 1);
+}
+
+// What the reading reports beyond the request fields: the words as read, the mode they name
+// and the first word after the argument, which tell a host why a text requests no mode.
+TEST(ReadKovCommand, ReportsWhatTheTextSelectsAndWhatStoppedIt) {
+    struct Case {
+        const char* text;
+        std::optional<int16_t> buffer;
+        const char* word;
+        int16_t mode;
+        std::optional<int16_t> sequence, step;
+        bool requestsMode;
+        const char* ignored;
+    };
+    const Case cases[] = {
+        {"buffout[1] stream seq[2],8", 1, "stream", 9, 2, 8, true, ""},
+        {"buffout[0] strem seq[2],8", 0, "strem", 0, {}, {}, false, ""},
+        {"buffout[1] quant seq[2], 8", 1, "quant", 6, 2, {}, false, "8"},
+        {"buffout[0] stream seq[2]", 0, "stream", 9, 2, {}, false, ""},
+        {"buffout[1] mv seq[3],8 extra", 1, "mv", 2, 3, {}, true, "extra"},
+        {"stream seq[2],8", {}, "", 0, {}, {}, false, ""},
+        {"buffout[7] diff seq[99]", 7, "diff", 1, 99, {}, true, ""},
+        {"buffout[0] quant seq[2],99999", 0, "quant", 6, 2, -31073, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const KovCommandReading r = readKovCommand(c.text);
+        EXPECT_EQ(r.buffer, c.buffer);
+        EXPECT_EQ(r.word, c.word);
+        EXPECT_EQ(r.mode, c.mode);
+        EXPECT_EQ(r.sequence, c.sequence);
+        EXPECT_EQ(r.step, c.step);
+        EXPECT_EQ(r.requestsMode, c.requestsMode);
+        EXPECT_EQ(r.ignored, c.ignored);
+    }
+    EXPECT_TRUE(readKovCommand("buffout[0] QUANT seq[2],4").takesStep);
+    EXPECT_FALSE(readKovCommand("buffout[0] copymv seq[2]").takesStep);
 }
 
 }  // namespace

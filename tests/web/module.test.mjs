@@ -129,6 +129,27 @@ describe('wasm module', () => {
     }
   });
 
+  test('readCommand reports what a text selects, by the control\'s own grammar', () => {
+    const read = (text) => core.readCommand(core.instance, text);
+    assert.deepEqual(read('buffout[1] QUANT seq[3],8'), {
+      buffer: 1, word: 'QUANT', mode: 6, takesStep: true, argument: 'seq[3],8', sequence: 3, step: 8,
+      requestsMode: true, ignored: '',
+    });
+    assert.deepEqual(read('buffout[0] stream seq[2], 8'), {
+      buffer: 0, word: 'stream', mode: 9, takesStep: true, argument: 'seq[2],', sequence: 2, step: null,
+      requestsMode: false, ignored: '8',
+    });
+    assert.deepEqual(read(''), {
+      buffer: null, word: '', mode: 0, takesStep: false, argument: '', sequence: null, step: null,
+      requestsMode: false, ignored: '',
+    });
+    // Text reaches the grammar as the control's 8-bit characters; 16 bits are kept of numbers.
+    const odd = read('buffout[70000] dïff€ seq[-1],99999');
+    assert.equal(odd.buffer, 4464);
+    assert.equal(odd.word, 'd\u00efff?');
+    assert.equal(odd.mode, 0);
+  });
+
   test('the state persists the version and the extent only', () => {
     const control = new core.CoreControl(core.instance);
     try {

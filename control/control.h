@@ -47,6 +47,10 @@ public:
     int16_t playHow = 0;
     int16_t setSequenceNumber = 0;
     int32_t labelDisplay = 0;
+    // The display buffer the frame labels describe: the target of the stream mode that wrote
+    // them, kNoBuffer when that target named no buffer. Labels are drawn only over its
+    // pictures; a copy or mode that overwrites it turns labelDisplay off.
+    int16_t labelledBuffer = kNoBuffer;
 
     FrameBank bank;
     Presenter presenter;

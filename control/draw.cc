@@ -22,6 +22,7 @@ void CtarnelCtrl::OnDraw(Surface* surface, const Rect& bounds) {
             const int32_t count = std::clamp(timing.frameCount, 0, kFrameCount);
             for (int h = 0; h < count; ++h) buffer[h].assign(source[h]);
             timing.frameRate = sequenceFrameRate(setSequenceNumber);
+            if (targetBuffer == labelledBuffer) labelDisplay = 0;
         }
         playRequest = 1;
         playHow = kPlayAll;
@@ -31,15 +32,22 @@ void CtarnelCtrl::OnDraw(Surface* surface, const Rect& bounds) {
     const int16_t mode = requestedMode;
     if (runMode(mode, ModeJob{sequence, parameter, targetBuffer}, bank, paint)) {
         requestedMode = 0;
-        if (modeWritesLabels(mode)) labelDisplay = 1;
+        const bool writesBuffer = bank.displayBuffer(targetBuffer) != nullptr;
+        if (modeWritesLabels(mode)) {
+            labelDisplay = 1;
+            labelledBuffer = writesBuffer ? targetBuffer : kNoBuffer;
+        } else if (writesBuffer && targetBuffer == labelledBuffer) {
+            labelDisplay = 0;
+        }
     }
 
     // Both buffers play at buffer 0's rate.
     bank.timing[1].frameRate = bank.timing[0].frameRate;
     if (playRequest != 0)
-        presenter.play(paint, clock_, bank,
-                       PresentState{targetBuffer, sequence, setSequenceNumber, labelDisplay},
-                       bank.timing[0].frameRate, playHow);
+        presenter.play(
+            paint, clock_, bank,
+            PresentState{targetBuffer, sequence, setSequenceNumber, labelDisplay, labelledBuffer},
+            bank.timing[0].frameRate, playHow);
 
     if (splashRequest != 0) drawTitleScreen(paint, bounds, versionText);
 

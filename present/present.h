@@ -16,12 +16,18 @@ inline constexpr Rgb kTextColour{0, 41, 153};
 inline constexpr Rgb kEraseColour{222, 222, 222};
 inline constexpr Rgb kWindowBackground{251, 238, 206};  // QCIF background and label box
 
+// A buffer number that names no display buffer.
+inline constexpr int16_t kNoBuffer = -1;
+
 // What presentation reads of the control's request state.
 struct PresentState {
     int16_t targetBuffer;
     int16_t sequence;
     int16_t setSequenceNumber;
     int32_t labelDisplay;
+    // The display buffer the frame labels describe (kNoBuffer: none); a label is drawn only
+    // over a picture of that buffer.
+    int16_t labelledBuffer = kNoBuffer;
 };
 
 // Play "how" values.

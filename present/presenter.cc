@@ -18,7 +18,7 @@ void Presenter::presentFrame(Surface& surface, FrameBank& bank, const PresentSta
     else
         convertCanvas(buffer[index], bitmap_.get());
     surface.copyImage(bitmap_.get());
-    if (state.labelDisplay != 0) {
+    if (state.labelDisplay != 0 && state.labelledBuffer == state.targetBuffer) {
         // The background colour stays set for the rest of the paint.
         surface.setTextBackground(kWindowBackground);
         const char* label = bank.frameLabels[index];

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "control/control.h"
@@ -61,6 +63,14 @@ protected:
         for (const DrawCommand& c : commandsOf(surface, DrawOp::copyImage))
             times.push_back(c.time - start);
         return times;
+    }
+
+    // The labels drawn: texts at (2, 2), where presentation puts them (progress marks lie lower).
+    size_t labelsDrawn() const {
+        size_t n = 0;
+        for (const DrawCommand& c : commandsOf(surface, DrawOp::drawText))
+            n += c.x == 2 && c.y == 2;
+        return n;
     }
 
     static std::vector<int64_t> evenTimes(int64_t wait) {
@@ -326,6 +336,91 @@ TEST_F(DrawCycle, LabelModesTurnLabelsOnForLaterPlays) {
         EXPECT_EQ(texts[i].y, 2);
     }
     EXPECT_NE(texts[0].text, "before");
+}
+
+// Labels describe the buffer the stream mode wrote: they are drawn over its pictures only, and
+// a copy or mode that overwrites that buffer turns them off. frameLabels keep their text.
+TEST_F(DrawCycle, LabelsAreDrawnOnlyOverTheBufferTheyDescribe) {
+    const struct {
+        const char* name;
+        // The calls after the stream mode; the last paint is the one checked.
+        void (*then)(CtarnelCtrl&, RecordingSurface&);
+        int16_t playBuffer;
+        bool labelled;
+    } cases[] = {
+        {"mode into the other buffer, play it",
+         [](CtarnelCtrl& c, RecordingSurface&) {
+             c.kovCommand("buffout[1] diff seq[2]");
+             c.dalPlay(1, kPlayAll);
+         },
+         1, false},
+        {"copy into the labelled buffer",
+         [](CtarnelCtrl& c, RecordingSurface&) { c.dalSetSeq(3, 0); }, 0, false},
+        {"empty buffer played", [](CtarnelCtrl& c, RecordingSurface&) { c.dalPlay(1, kPlayAll); },
+         1, false},
+        {"replay the labelled buffer",
+         [](CtarnelCtrl& c, RecordingSurface&) { c.dalCommand("buff[0] go test"); }, 0, true},
+        {"copy into the other buffer, replay the labelled one",
+         [](CtarnelCtrl& c, RecordingSurface& s) {
+             c.dalSetSeq(2, 1);
+             c.OnDraw(&s, kBounds);
+             s.clear();
+             c.dalPlay(0, kPlayAll);
+         },
+         0, true},
+        {"plain mode into the labelled buffer",
+         [](CtarnelCtrl& c, RecordingSurface&) {
+             c.kovCommand("buffout[0] diff seq[1]");
+             c.dalPlay(0, kPlayAll);
+         },
+         0, false},
+    };
+    for (const auto& c : cases) {
+        auto control = makeControl();
+        control->OnDraw(&surface, kBounds);
+        control->kovCommand("buffout[0] stream seq[1],8");
+        control->dalPlay(0, kPlayFirst);
+        control->OnDraw(&surface, kBounds);
+        std::vector<std::string> labels(std::begin(control->bank.frameLabels),
+                                        std::end(control->bank.frameLabels));
+        ASSERT_EQ(labels[1], "3624 bits");
+        surface.clear();
+        c.then(*control, surface);
+        control->OnDraw(&surface, kBounds);
+        EXPECT_EQ(control->targetBuffer, c.playBuffer) << c.name;
+        EXPECT_EQ(surface.images.size(), size_t(kFrameCount)) << c.name;
+        EXPECT_EQ(labelsDrawn(), c.labelled ? size_t(kFrameCount) : 0u) << c.name;
+        EXPECT_EQ(std::vector<std::string>(std::begin(control->bank.frameLabels),
+                                           std::end(control->bank.frameLabels)),
+                  labels)
+            << c.name;
+    }
+}
+
+// A stream mode into buffer 1 labels buffer 1; one into a buffer that does not exist labels
+// no buffer, so neither shows labels.
+TEST_F(DrawCycle, StreamModeTargetDecidesWhichBufferIsLabelled) {
+    paintTitle();
+    control->kovCommand("buffout[1] mvstream seq[1]");
+    control->dalPlay(1, kPlayAll);
+    paint();
+    EXPECT_EQ(labelsDrawn(), size_t(kFrameCount));
+    surface.clear();
+    control->dalPlay(0, kPlayAll);
+    paint();
+    EXPECT_EQ(labelsDrawn(), 0u);
+
+    control->kovCommand("buffout[5] mvstream seq[1]");
+    paint();
+    EXPECT_EQ(control->labelDisplay, 1);
+    EXPECT_STRNE(control->bank.frameLabels[1], "");
+    for (int16_t buffer : {0, 1}) {
+        surface.clear();
+        control->dalPlay(buffer, kPlayAll);
+        paint();
+        EXPECT_EQ(surface.images.size(), size_t(kFrameCount)) << buffer;
+        EXPECT_EQ(labelsDrawn(), 0u) << buffer;
+    }
 }
 
 }  // namespace

@@ -99,13 +99,22 @@ TEST_F(PresenterTest, QcifSequenceShowsTheWindowConversion) {
     }
 }
 
-TEST_F(PresenterTest, LabelIsDrawnOnlyWhenLabelsAreOn) {
+TEST_F(PresenterTest, LabelIsDrawnOnlyWhenLabelsAreOnForThisBuffer) {
     std::strcpy(bank->frameLabels[5], "1234 bits");
+    state.labelledBuffer = 0;
     presenter.presentFrame(surface, *bank, state, 5);
     EXPECT_TRUE(commandsOf(surface, DrawOp::drawText).empty());
 
-    surface.clear();
+    // Labels that describe another buffer, or none, stay off this picture.
     state.labelDisplay = 1;
+    for (int16_t labelled : {int16_t(1), kNoBuffer}) {
+        state.labelledBuffer = labelled;
+        presenter.presentFrame(surface, *bank, state, 5);
+        EXPECT_TRUE(commandsOf(surface, DrawOp::drawText).empty()) << labelled;
+    }
+    state.labelledBuffer = 0;
+
+    surface.clear();
     presenter.presentFrame(surface, *bank, state, 5);
     ASSERT_EQ(surface.commands.size(), 3u);
     EXPECT_EQ(surface.commands[0].op, DrawOp::copyImage);
@@ -121,6 +130,7 @@ TEST_F(PresenterTest, LabelIsDrawnOnlyWhenLabelsAreOn) {
 TEST_F(PresenterTest, UnterminatedLabelStaysInsideItsBuffer) {
     std::memset(bank->frameLabels[0], 'x', kLabelBytes);
     state.labelDisplay = 1;
+    state.labelledBuffer = 0;
     presenter.presentFrame(surface, *bank, state, 0);
     const auto texts = commandsOf(surface, DrawOp::drawText);
     ASSERT_EQ(texts.size(), 1u);

@@ -75,7 +75,7 @@ void BM_Copy25Twice(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < kFrameCount; ++i) {
             b.workPictures[i].assign(b.cifFrames[i]);
-            b.displayBuffer0[i].assign(b.workPictures[i]);
+            b.displayBuffers[0].frames[i].assign(b.workPictures[i]);
         }
         benchmark::ClobberMemory();
     }

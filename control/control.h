@@ -35,6 +35,12 @@ public:
     // rate alignment, play, title screen, then the one-shot flags are cleared.
     void OnDraw(Surface* surface, const Rect& bounds);
 
+    // The QCIF material shows only inside its window: true when the mode's or the
+    // set-sequence's sequence is 3.
+    bool showsWindow() const {
+        return sequence == kQcifSequence || setSequenceNumber == kQcifSequence;
+    }
+
     // Request state.
     uint8_t setSequenceRequest = 0;
     uint8_t splashRequest = 1;

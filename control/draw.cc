@@ -15,12 +15,12 @@ void CtarnelCtrl::OnDraw(Surface* surface, const Rect& bounds) {
 
     // A set-sequence request copies the sequence (if it names one) and plays the buffer whole.
     if (setSequenceRequest != 0) {
-        Picture* buffer = bank.displayBuffer(targetBuffer);
+        DisplayBuffer* buffer = bank.displayBuffer(targetBuffer);
         const Picture* source = bank.sourceFrames(setSequenceNumber);
         if (buffer != nullptr && source != nullptr) {
-            BufferTiming& timing = bank.timing[targetBuffer];
+            BufferTiming& timing = buffer->timing;
             const int32_t count = std::clamp(timing.frameCount, 0, kFrameCount);
-            for (int h = 0; h < count; ++h) buffer[h].assign(source[h]);
+            for (int h = 0; h < count; ++h) buffer->frames[h].assign(source[h]);
             timing.frameRate = sequenceFrameRate(setSequenceNumber);
             if (targetBuffer == labelledBuffer) labelDisplay = 0;
         }
@@ -42,12 +42,13 @@ void CtarnelCtrl::OnDraw(Surface* surface, const Rect& bounds) {
     }
 
     // Both buffers play at buffer 0's rate.
-    bank.timing[1].frameRate = bank.timing[0].frameRate;
+    const int32_t rate = bank.displayBuffers[0].timing.frameRate;
+    bank.displayBuffers[1].timing.frameRate = rate;
+    // Labels are drawn only over the buffer they describe.
+    const bool labelled = labelDisplay != 0 && labelledBuffer == targetBuffer;
     if (playRequest != 0)
-        presenter.play(
-            paint, clock_, bank,
-            PresentState{targetBuffer, sequence, setSequenceNumber, labelDisplay, labelledBuffer},
-            bank.timing[0].frameRate, playHow);
+        presenter.play(paint, clock_, bank.displayBuffer(targetBuffer), bank.frameLabels,
+                       PresentState{showsWindow(), labelled}, rate, playHow);
 
     if (splashRequest != 0) drawTitleScreen(paint, bounds, versionText);
 

@@ -37,12 +37,10 @@ FrameBank::FrameBank(const ModuleData& data, Tone& tone) : data_(data), tone_(to
         makeSyntheticFrame(i);
         workPictures[i].create(kCanvasWidth, kCanvasHeight);
         workPictures[i].fill(0);
-        displayBuffer0[i].create(kCanvasWidth, kCanvasHeight);
-        displayBuffer0[i].fill(0);
-        playPosition[0] = 0;
-        displayBuffer1[i].create(kCanvasWidth, kCanvasHeight);
-        displayBuffer1[i].fill(0);
-        playPosition[1] = 0;
+        for (DisplayBuffer& display : displayBuffers) {
+            display.frames[i].create(kCanvasWidth, kCanvasHeight);
+            display.frames[i].fill(0);
+        }
         frameLabels[i][0] = '\0';
         std::memset(syntheticField.vectors[i], 0, sizeof syntheticField.vectors[i]);
     }
@@ -123,15 +121,8 @@ const MotionField* FrameBank::motionField(int sequence) const {
     }
 }
 
-Picture* FrameBank::displayBuffer(int target) {
-    switch (target) {
-        case 0:
-            return displayBuffer0;
-        case 1:
-            return displayBuffer1;
-        default:
-            return nullptr;
-    }
+DisplayBuffer* FrameBank::displayBuffer(int target) {
+    return target >= 0 && target < kDisplayBufferCount ? &displayBuffers[target] : nullptr;
 }
 
 }  // namespace tarnel

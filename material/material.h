@@ -1,11 +1,12 @@
 // Test material: the bank of pictures a control builds at construction (three source
-// sequences, work pictures, two display buffers, play positions, labels, frame rates) and the
-// three motion-vector fields.
+// sequences, work pictures, two display buffers, labels) and the three motion-vector fields.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "material/display_buffer.h"
+#include "motion/motion.h"
 #include "picture/picture.h"
 #include "platform/platform.h"
 
@@ -29,29 +30,9 @@ const MotionField& qcifField();
 // the moving square in frames 1..24.
 void buildSyntheticField(MotionField& field);
 
-// Full-search block motion estimation over 8-bit luminance frames, so that fields of this
-// layout can be made for any sequence. Blocks of `blockSize` (4 or 8) tile the top-left
-// 44 x 36 blocks of the plane; each vector has components -range ... range-1 and keeps its
-// referenced block inside the plane. The search takes the least sum of absolute differences;
-// ties go to the shorter vector (dx*dx + dy*dy), then to the first in raster order of (dy, dx).
-struct LumaPlane {
-    const uint8_t* samples;
-    int width;
-    int height;
-    ptrdiff_t stride;
-};
-
-struct MotionSearch {
-    int blockSize;  // 4 or 8; 44 * blockSize <= width, 36 * blockSize <= height
-    int range;      // components -range ... range-1, 1 ... 16
-};
-
-// The 36 x 44 vectors of `current` with respect to `reference` (same size), in raster order.
-void estimateFrameMotion(const LumaPlane& current, const LumaPlane& reference,
-                         const MotionSearch& search, MotionVector* vectors);
-
-// A whole field of 25 frames stored one after another (width x height bytes each, no gaps);
-// frame 0 is all zero.
+// The field of 25 frames stored one after another (width x height bytes each, no gaps), which
+// tile into exactly the field's 44 x 36 blocks: width = 44 * blockSize, height = 36 * blockSize.
+// Frame 0 is all zero.
 void estimateSequenceMotion(const uint8_t* frames, int width, int height,
                             const MotionSearch& search, MotionField& field);
 
@@ -78,13 +59,6 @@ inline constexpr int kQcifSequence = 3;
 // Frame rate of sequence 1..3 (25, 15, 30), 0 for any other number.
 int32_t sequenceFrameRate(int sequence);
 
-struct BufferTiming {
-    int32_t frameCount = kFrameCount;  // frames a set-sequence request copies
-    int32_t frameRate = 25;            // playback speed, frames per second
-};
-
-inline constexpr int kLabelBytes = 256;  // 255 characters and a terminating zero
-
 class FrameBank {
 public:
     // Builds the whole bank frame by frame, then the synthetic field. The data block is looked
@@ -102,19 +76,16 @@ public:
     Picture* sourceFrames(int sequence);
     // Field of sequence 1..3, nullptr for any other number.
     const MotionField* motionField(int sequence) const;
-    // displayBuffer0 / displayBuffer1 for target 0 / 1, nullptr otherwise.
-    Picture* displayBuffer(int target);
+    // Display buffer 0 or 1, nullptr for any other target.
+    DisplayBuffer* displayBuffer(int target);
 
     Picture qcifFrames[kFrameCount];
     Picture cifFrames[kFrameCount];
     Picture syntheticFrames[kFrameCount];
     Picture workPictures[kFrameCount];
-    Picture displayBuffer0[kFrameCount];
-    Picture displayBuffer1[kFrameCount];
-    int32_t playPosition[2] = {0, 0};
-    char frameLabels[kFrameCount][kLabelBytes] = {};
-    // One record per display buffer, owned by this control (never shared between controls).
-    BufferTiming timing[2];
+    // Each owned by this control (never shared between controls).
+    DisplayBuffer displayBuffers[kDisplayBufferCount];
+    FrameLabels frameLabels = {};
     MotionField syntheticField;
 
 private:

@@ -9,7 +9,8 @@ ModeFrames selectFrames(const ModeJob& job, FrameBank& bank) {
     frames.windowed = job.sequence == kQcifSequence;
     frames.grid = frames.windowed ? kWindowGrid : kCanvasGrid;
     frames.work = bank.workPictures;
-    frames.target = bank.displayBuffer(job.targetBuffer);
+    DisplayBuffer* target = bank.displayBuffer(job.targetBuffer);
+    frames.target = target != nullptr ? target->frames : nullptr;
     return frames;
 }
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "material/material.h"
+#include "material/display_buffer.h"
 #include "platform/platform.h"
 
 namespace tarnel {
@@ -16,18 +16,10 @@ inline constexpr Rgb kTextColour{0, 41, 153};
 inline constexpr Rgb kEraseColour{222, 222, 222};
 inline constexpr Rgb kWindowBackground{251, 238, 206};  // QCIF background and label box
 
-// A buffer number that names no display buffer.
-inline constexpr int16_t kNoBuffer = -1;
-
 // What presentation reads of the control's request state.
 struct PresentState {
-    int16_t targetBuffer;
-    int16_t sequence;
-    int16_t setSequenceNumber;
-    int32_t labelDisplay;
-    // The display buffer the frame labels describe (kNoBuffer: none); a label is drawn only
-    // over a picture of that buffer.
-    int16_t labelledBuffer = kNoBuffer;
+    bool windowed;    // the frames show through the window conversion
+    bool showLabels;  // each frame's label is drawn over it
 };
 
 // Play "how" values.
@@ -46,12 +38,13 @@ class Presenter {
 public:
     Presenter();  // allocates the presentation bitmap (kImageBytes), once
 
-    // Draws picture `index` of the buffer chosen by targetBuffer (nothing for other targets).
-    void presentFrame(Surface& surface, FrameBank& bank, const PresentState& state, int index);
-    // Carries out a play request on the buffer chosen by targetBuffer: play all at `rate`
+    // Draws picture `index` of `buffer` with label `index` (nothing when there is no buffer).
+    void presentFrame(Surface& surface, const DisplayBuffer* buffer, const FrameLabels& labels,
+                      const PresentState& state, int index);
+    // Carries out a play request on `buffer` (nothing when there is none): play all at `rate`
     // frames per second (waiting 1000 / rate ms before each frame), next, previous, first, last.
-    void play(Surface& surface, Clock& clock, FrameBank& bank, const PresentState& state,
-              int32_t rate, int16_t how);
+    void play(Surface& surface, Clock& clock, DisplayBuffer* buffer, const FrameLabels& labels,
+              const PresentState& state, int32_t rate, int16_t how);
 
     const uint8_t* bitmap() const { return bitmap_.get(); }
 

@@ -8,28 +8,28 @@ namespace tarnel {
 
 Presenter::Presenter() : bitmap_(new uint8_t[kImageBytes]()) {}
 
-void Presenter::presentFrame(Surface& surface, FrameBank& bank, const PresentState& state,
-                             int index) {
-    Picture* buffer = bank.displayBuffer(state.targetBuffer);
+void Presenter::presentFrame(Surface& surface, const DisplayBuffer* buffer,
+                             const FrameLabels& labels, const PresentState& state, int index) {
     if (buffer == nullptr || index < 0 || index >= kFrameCount) return;
     // The QCIF material shows only inside its window, on the background colour.
-    if (state.sequence == kQcifSequence || state.setSequenceNumber == kQcifSequence)
-        convertWindow(buffer[index], bitmap_.get());
+    if (state.windowed)
+        convertWindow(buffer->frames[index], bitmap_.get());
     else
-        convertCanvas(buffer[index], bitmap_.get());
+        convertCanvas(buffer->frames[index], bitmap_.get());
     surface.copyImage(bitmap_.get());
-    if (state.labelDisplay != 0 && state.labelledBuffer == state.targetBuffer) {
+    if (state.showLabels) {
         // The background colour stays set for the rest of the paint.
         surface.setTextBackground(kWindowBackground);
-        const char* label = bank.frameLabels[index];
+        const char* label = labels[index];
         surface.drawText(2, 2, std::string_view(label, strnlen(label, kLabelBytes)));
     }
 }
 
-void Presenter::play(Surface& surface, Clock& clock, FrameBank& bank, const PresentState& state,
-                     int32_t rate, int16_t how) {
-    if (bank.displayBuffer(state.targetBuffer) == nullptr) return;
-    int32_t& position = bank.playPosition[state.targetBuffer];
+void Presenter::play(Surface& surface, Clock& clock, DisplayBuffer* buffer,
+                     const FrameLabels& labels, const PresentState& state, int32_t rate,
+                     int16_t how) {
+    if (buffer == nullptr) return;
+    int32_t& position = buffer->position;
     constexpr int32_t last = kFrameCount - 1;
     switch (how) {
         case kPlayAll: {
@@ -38,7 +38,7 @@ void Presenter::play(Surface& surface, Clock& clock, FrameBank& bank, const Pres
             for (int i = 0; i < kFrameCount; ++i) {
                 // Each wait counts from its own start, so drawing time adds to the frame period.
                 clock.waitUntil(clock.now() + wait);
-                presentFrame(surface, bank, state, i);
+                presentFrame(surface, buffer, labels, state, i);
             }
             position = 0;
             return;
@@ -58,7 +58,7 @@ void Presenter::play(Surface& surface, Clock& clock, FrameBank& bank, const Pres
         default:
             return;
     }
-    presentFrame(surface, bank, state, position);
+    presentFrame(surface, buffer, labels, state, position);
 }
 
 }  // namespace tarnel

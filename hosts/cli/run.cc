@@ -149,7 +149,8 @@ bool stageFrames(StagedFiles& files, const std::string& dir, const std::vector<F
 bool stageOutputs(const RunOptions& options, Session& s, StagedFiles& files, std::string& error) {
     CtarnelCtrl& c = s.shell->control;
     for (const RunOptions::Dump& d : options.dumps) {
-        const Picture* buffer = c.bank.displayBuffer(d.buffer);
+        const DisplayBuffer* display = c.bank.displayBuffer(d.buffer);
+        const Picture* buffer = display != nullptr ? display->frames : nullptr;
         if (!files.stage(
                 d.file, [&](FILE* f) { return writeBufferDump(f, buffer); }, error))
             return false;
@@ -169,8 +170,7 @@ bool stageOutputs(const RunOptions& options, Session& s, StagedFiles& files, std
             return false;
         }
         // As presentation shows the frames.
-        bool window = c.sequence == kQcifSequence || c.setSequenceNumber == kQcifSequence;
-        SheetInput input{c.bank.displayBuffer(buffer), buffer, window, &c.bank};
+        SheetInput input{c.bank.displayBuffer(buffer)->frames, buffer, c.showsWindow(), &c.bank};
         if (!stagePng(files, options.sheet, drawSheet(input), error)) return false;
     }
     if (!options.bits.empty()) {

@@ -86,7 +86,7 @@ void serialize(WebControl& w, const ImagePlan& plan, int64_t start) {
             e[11] =
                 static_cast<int32_t>(reinterpret_cast<uintptr_t>(w.surface.images[d.image].data()));
             e[12] = plan.buffer;
-            e[13] = plan.playAll ? images : c.bank.playPosition[plan.buffer & 1];
+            e[13] = plan.playAll ? images : c.bank.displayBuffers[plan.buffer & 1].position;
             images++;
         }
         e += kEntryWords;
@@ -182,14 +182,14 @@ EMSCRIPTEN_KEEPALIVE const char* tarnel_label(WebControl* w, int32_t frame) {
 }
 
 EMSCRIPTEN_KEEPALIVE int32_t tarnel_play_position(WebControl* w, int32_t buffer) {
-    return buffer == 0 || buffer == 1 ? w->shell->control.bank.playPosition[buffer] : -1;
+    return buffer == 0 || buffer == 1 ? w->shell->control.bank.displayBuffers[buffer].position : -1;
 }
 
 // Samples of picture `frame` of display buffer 0 or 1, row-major; null for anything else.
 EMSCRIPTEN_KEEPALIVE const int16_t* tarnel_buffer(WebControl* w, int32_t buffer, int32_t frame) {
-    Picture* pictures = w->shell->control.bank.displayBuffer(buffer);
-    if (!pictures || frame < 0 || frame >= kFrameCount) return nullptr;
-    return pictures[frame].data();
+    const DisplayBuffer* display = w->shell->control.bank.displayBuffer(buffer);
+    if (!display || frame < 0 || frame >= kFrameCount) return nullptr;
+    return display->frames[frame].data();
 }
 
 // Persistence through the control's property exchange. Saving returns the address of three

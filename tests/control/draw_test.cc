@@ -97,8 +97,8 @@ TEST_F(DrawCycle, NoSurfaceChangesNothing) {
     EXPECT_EQ(control->playRequest, 1);
     EXPECT_EQ(control->playHow, 1);
     EXPECT_EQ(control->requestedMode, kModeDiff);
-    EXPECT_EQ(control->bank.timing[0].frameRate, 25);
-    EXPECT_TRUE(allZero(control->bank.displayBuffer0));
+    EXPECT_EQ(control->bank.displayBuffers[0].timing.frameRate, 25);
+    EXPECT_TRUE(allZero(control->bank.displayBuffers[0].frames));
     EXPECT_EQ(clock.now(), 0);
 }
 
@@ -166,14 +166,14 @@ TEST_F(DrawCycle, SetSequenceCopiesAndPlaysAtTheSequenceRate) {
         control->dalSetSeq(c.sequence, 0);
         const int64_t start = clock.now();
         paint();
-        EXPECT_TRUE(samePictures(control->bank.displayBuffer0, c.source(control->bank)));
-        EXPECT_EQ(control->bank.timing[0].frameRate, c.rate);
-        EXPECT_EQ(control->bank.timing[1].frameRate, c.rate);
+        EXPECT_TRUE(samePictures(control->bank.displayBuffers[0].frames, c.source(control->bank)));
+        EXPECT_EQ(control->bank.displayBuffers[0].timing.frameRate, c.rate);
+        EXPECT_EQ(control->bank.displayBuffers[1].timing.frameRate, c.rate);
         EXPECT_EQ(copyTimes(start), evenTimes(c.wait)) << "sequence " << c.sequence;
-        expectPlayed(control->bank.displayBuffer0, c.convert);
+        expectPlayed(control->bank.displayBuffers[0].frames, c.convert);
         EXPECT_EQ(control->setSequenceRequest, 0);
         EXPECT_EQ(control->playRequest, 0);
-        EXPECT_EQ(control->bank.playPosition[0], 0);
+        EXPECT_EQ(control->bank.displayBuffers[0].position, 0);
     }
 }
 
@@ -182,11 +182,11 @@ TEST_F(DrawCycle, BufferOnePlaysAtBufferZerosRate) {
     paintTitle();
     control->dalSetSeq(2, 1);
     paint();
-    EXPECT_TRUE(samePictures(control->bank.displayBuffer1, control->bank.cifFrames));
-    EXPECT_TRUE(allZero(control->bank.displayBuffer0));
-    EXPECT_EQ(control->bank.timing[1].frameRate, 25);
+    EXPECT_TRUE(samePictures(control->bank.displayBuffers[1].frames, control->bank.cifFrames));
+    EXPECT_TRUE(allZero(control->bank.displayBuffers[0].frames));
+    EXPECT_EQ(control->bank.displayBuffers[1].timing.frameRate, 25);
     EXPECT_EQ(copyTimes(0), evenTimes(40));
-    expectPlayed(control->bank.displayBuffer1, convertCanvas);
+    expectPlayed(control->bank.displayBuffers[1].frames, convertCanvas);
 
     // Once buffer 0 holds sequence 3, buffer 1 plays at 30 frames per second.
     control->dalSetSeq(3, 0);
@@ -204,7 +204,7 @@ TEST_F(DrawCycle, SetSequenceWithoutSequencePlaysBufferZeroAsItIs) {
     paintTitle();
     control->dalSetSeq(1, 0);
     paint();
-    control->bank.displayBuffer0[4].fill(77);
+    control->bank.displayBuffers[0].frames[4].fill(77);
     for (const char* how : {"dalSetSeq", "dalCommand"}) {
         surface.clear();
         control->dalPlay(1, kPlayNext);
@@ -214,11 +214,11 @@ TEST_F(DrawCycle, SetSequenceWithoutSequencePlaysBufferZeroAsItIs) {
             control->dalCommand("buff[7] go test now");
         const int64_t start = clock.now();
         paint();
-        EXPECT_EQ(control->bank.displayBuffer0[4].rows[0][0], 77) << how;
-        EXPECT_EQ(control->bank.timing[0].frameRate, 25) << how;
+        EXPECT_EQ(control->bank.displayBuffers[0].frames[4].rows[0][0], 77) << how;
+        EXPECT_EQ(control->bank.displayBuffers[0].timing.frameRate, 25) << how;
         EXPECT_EQ(control->playHow, kPlayAll) << how;
         EXPECT_EQ(copyTimes(start), evenTimes(40)) << how;
-        expectPlayed(control->bank.displayBuffer0, convertCanvas);
+        expectPlayed(control->bank.displayBuffers[0].frames, convertCanvas);
     }
 }
 
@@ -227,14 +227,14 @@ TEST_F(DrawCycle, TargetOutsideTheBuffersDrawsAndCopiesNothing) {
     control->dalSetSeq(2, 2);
     paint();
     EXPECT_EQ(surface.commands.size(), 2u);
-    EXPECT_TRUE(allZero(control->bank.displayBuffer0));
-    EXPECT_TRUE(allZero(control->bank.displayBuffer1));
-    EXPECT_EQ(control->bank.timing[0].frameRate, 25);
+    EXPECT_TRUE(allZero(control->bank.displayBuffers[0].frames));
+    EXPECT_TRUE(allZero(control->bank.displayBuffers[1].frames));
+    EXPECT_EQ(control->bank.displayBuffers[0].timing.frameRate, 25);
     control->dalPlay(2, kPlayNext);
     paint();
     EXPECT_EQ(surface.commands.size(), 4u);
-    EXPECT_EQ(control->bank.playPosition[0], 0);
-    EXPECT_EQ(control->bank.playPosition[1], 0);
+    EXPECT_EQ(control->bank.displayBuffers[0].position, 0);
+    EXPECT_EQ(control->bank.displayBuffers[1].position, 0);
 }
 
 TEST_F(DrawCycle, ModeOutsideOneToNineStaysPending) {
@@ -245,7 +245,7 @@ TEST_F(DrawCycle, ModeOutsideOneToNineStaysPending) {
         paint();
         EXPECT_EQ(control->requestedMode, mode);
         EXPECT_EQ(surface.commands.size(), 2u) << mode;
-        EXPECT_TRUE(allZero(control->bank.displayBuffer0));
+        EXPECT_TRUE(allZero(control->bank.displayBuffers[0].frames));
     }
 }
 
@@ -264,10 +264,10 @@ TEST_F(DrawCycle, PlayRequestStepsTheTargetBuffer) {
         control->dalPlay(1, s.how);
         paint();
         ASSERT_EQ(surface.images.size(), 1u);
-        convertCanvas(control->bank.displayBuffer1[s.frame], expected.data());
+        convertCanvas(control->bank.displayBuffers[1].frames[s.frame], expected.data());
         EXPECT_EQ(surface.images[0], expected) << "how " << s.how;
-        EXPECT_EQ(control->bank.playPosition[1], s.frame);
-        EXPECT_EQ(control->bank.playPosition[0], 0);
+        EXPECT_EQ(control->bank.displayBuffers[1].position, s.frame);
+        EXPECT_EQ(control->bank.displayBuffers[0].position, 0);
     }
 }
 
@@ -284,9 +284,10 @@ TEST_F(DrawCycle, SetSequenceThenModeThenPlay) {
     paint();
     EXPECT_EQ(control->requestedMode, 0);
     EXPECT_EQ(control->labelDisplay, 0);
-    EXPECT_TRUE(samePictures(control->bank.displayBuffer0, alone->bank.displayBuffer0));
-    EXPECT_FALSE(samePictures(control->bank.displayBuffer0, control->bank.cifFrames));
-    expectPlayed(control->bank.displayBuffer0, convertCanvas);
+    EXPECT_TRUE(
+        samePictures(control->bank.displayBuffers[0].frames, alone->bank.displayBuffers[0].frames));
+    EXPECT_FALSE(samePictures(control->bank.displayBuffers[0].frames, control->bank.cifFrames));
+    expectPlayed(control->bank.displayBuffers[0].frames, convertCanvas);
 
     // The mode's progress display comes before the first frame, which waits the rate that the
     // set-sequence copy gave buffer 0.
@@ -294,7 +295,7 @@ TEST_F(DrawCycle, SetSequenceThenModeThenPlay) {
     size_t firstCopy = 0;
     while (firstCopy < c.size() && c[firstCopy].op != DrawOp::copyImage) ++firstCopy;
     EXPECT_GT(firstCopy, 2u) << "the mode drew its progress display";
-    EXPECT_EQ(control->bank.timing[0].frameRate, 15);
+    EXPECT_EQ(control->bank.displayBuffers[0].timing.frameRate, 15);
     const int64_t modeEnd = c[firstCopy - 1].time;
     EXPECT_EQ(copyTimes(modeEnd), evenTimes(66));
 }
@@ -307,9 +308,9 @@ TEST_F(DrawCycle, CommandThenPlayComputesTheModeAndPlaysIt) {
     EXPECT_EQ(host.repaints, 1);
     paint();
     EXPECT_EQ(control->requestedMode, 0);
-    EXPECT_FALSE(allZero(control->bank.displayBuffer1));
-    EXPECT_TRUE(allZero(control->bank.displayBuffer0));
-    expectPlayed(control->bank.displayBuffer1, convertCanvas);
+    EXPECT_FALSE(allZero(control->bank.displayBuffers[1].frames));
+    EXPECT_TRUE(allZero(control->bank.displayBuffers[0].frames));
+    expectPlayed(control->bank.displayBuffers[1].frames, convertCanvas);
 }
 
 // The stream modes turn labels on; from then on every presented frame carries its label.
@@ -420,6 +421,19 @@ TEST_F(DrawCycle, StreamModeTargetDecidesWhichBufferIsLabelled) {
         paint();
         EXPECT_EQ(surface.images.size(), size_t(kFrameCount)) << buffer;
         EXPECT_EQ(labelsDrawn(), 0u) << buffer;
+    }
+}
+
+// The window conversion applies when either the mode's or the set-sequence's sequence is 3.
+TEST_F(DrawCycle, QcifSequenceShowsTheWindow) {
+    const struct {
+        int16_t sequence, setSequenceNumber;
+        bool window;
+    } cases[] = {{3, 0, true}, {0, 3, true}, {3, 3, true}, {2, 1, false}, {0, 0, false}};
+    for (const auto& c : cases) {
+        control->sequence = c.sequence;
+        control->setSequenceNumber = c.setSequenceNumber;
+        EXPECT_EQ(control->showsWindow(), c.window) << c.sequence << " " << c.setSequenceNumber;
     }
 }
 

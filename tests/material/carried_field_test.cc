@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,17 @@ INSTANTIATE_TEST_SUITE_P(Sequences, CarriedMaterial, ::testing::ValuesIn(kMateri
                          [](const ::testing::TestParamInfo<Material>& info) {
                              return std::string(info.param.name);
                          });
+
+TEST(SequenceMotion, FieldStartsWithZeroFrame) {
+    std::vector<uint8_t> frames(static_cast<size_t>(kFrameCount) * kWindowWidth * kWindowHeight);
+    std::mt19937 random(3);
+    for (auto& s : frames) s = static_cast<uint8_t>(random());
+    auto field = std::make_unique<MotionField>();
+    for (auto& v : field->vectors[0][0]) v = {5, 5};
+    estimateSequenceMotion(frames.data(), kWindowWidth, kWindowHeight, {4, 8}, *field);
+    for (const MotionVector* v = field->frame(0); v != field->frame(0) + kBlocksPerFrame; ++v)
+        ASSERT_TRUE(v->dx == 0 && v->dy == 0);
+}
 
 }  // namespace
 }  // namespace tarnel

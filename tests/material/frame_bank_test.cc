@@ -78,28 +78,29 @@ TEST_F(CarriedBank, QcifFramesSitInTheWindowWithZerosAround) {
 }
 
 TEST_F(CarriedBank, StartsBlankWithEmptyLabelsAndOwnTiming) {
-    for (const Picture* group : {bank->workPictures, bank->displayBuffer0, bank->displayBuffer1}) {
+    for (const Picture* group :
+         {bank->workPictures, bank->displayBuffers[0].frames, bank->displayBuffers[1].frames}) {
         for (int i = 0; i < kFrameCount; ++i) {
             const Picture& p = group[i];
             ASSERT_EQ(p.samples(), kCanvasSamples);
             for (int k = 0; k < kCanvasSamples; ++k) ASSERT_EQ(p.rows[0][k], 0);
         }
     }
-    EXPECT_EQ(bank->playPosition[0], 0);
-    EXPECT_EQ(bank->playPosition[1], 0);
+    EXPECT_EQ(bank->displayBuffers[0].position, 0);
+    EXPECT_EQ(bank->displayBuffers[1].position, 0);
     for (const char* label : bank->frameLabels) EXPECT_STREQ(label, "");
-    for (const BufferTiming& t : bank->timing) {
-        EXPECT_EQ(t.frameCount, 25);
-        EXPECT_EQ(t.frameRate, 25);
+    for (const DisplayBuffer& d : bank->displayBuffers) {
+        EXPECT_EQ(d.timing.frameCount, 25);
+        EXPECT_EQ(d.timing.frameRate, 25);
     }
 }
 
 TEST_F(CarriedBank, TimingBelongsToOneBank) {
     SilentTone tone2;
     auto other = std::make_unique<FrameBank>(carriedData(), tone2);
-    other->timing[0].frameRate = sequenceFrameRate(kCifSequence);
-    EXPECT_EQ(other->timing[0].frameRate, 15);
-    EXPECT_EQ(bank->timing[0].frameRate, 25);
+    other->displayBuffers[0].timing.frameRate = sequenceFrameRate(kCifSequence);
+    EXPECT_EQ(other->displayBuffers[0].timing.frameRate, 15);
+    EXPECT_EQ(bank->displayBuffers[0].timing.frameRate, 25);
 }
 
 TEST_F(CarriedBank, SelectsGroupsFieldsAndBuffersByNumber) {
@@ -122,8 +123,8 @@ TEST_F(CarriedBank, SelectsGroupsFieldsAndBuffersByNumber) {
         EXPECT_EQ(bank->motionField(c.sequence), c.field) << c.sequence;
         EXPECT_EQ(sequenceFrameRate(c.sequence), c.rate) << c.sequence;
     }
-    EXPECT_EQ(bank->displayBuffer(0), bank->displayBuffer0);
-    EXPECT_EQ(bank->displayBuffer(1), bank->displayBuffer1);
+    EXPECT_EQ(bank->displayBuffer(0), &bank->displayBuffers[0]);
+    EXPECT_EQ(bank->displayBuffer(1), &bank->displayBuffers[1]);
     EXPECT_EQ(bank->displayBuffer(2), nullptr);
     EXPECT_EQ(bank->displayBuffer(-1), nullptr);
 }

@@ -15,11 +15,12 @@ TEST_P(TargetBuffer, CopiesOnlyToTheChosenBuffer) {
     FrameBank& bank = sharedBank();
     for (int16_t target : {5, -1, 0, 1}) {
         for (int i = 0; i < kFrameCount; ++i) {
-            bank.displayBuffer0[i].fill(-5);
-            bank.displayBuffer1[i].fill(-6);
+            bank.displayBuffers[0].frames[i].fill(-5);
+            bank.displayBuffers[1].frames[i].fill(-6);
         }
         const ModeResult result = runOn(bank, mode, 2, 8, target);
-        const Frames d0 = snapshot(bank.displayBuffer0), d1 = snapshot(bank.displayBuffer1);
+        const Frames d0 = snapshot(bank.displayBuffers[0].frames),
+                     d1 = snapshot(bank.displayBuffers[1].frames);
         EXPECT_EQ(
             target == 0 ? result.work == d0 : std::count(d0.begin(), d0.end(), -5) == ssize(d0),
             true)

@@ -23,10 +23,11 @@ int16_t frameValue(int buffer, int frame) {
 class PresenterTest : public ::testing::Test {
 protected:
     PresenterTest() {
-        for (int i = 0; i < kFrameCount; ++i) {
-            bank->displayBuffer0[i].fill(frameValue(0, i));
-            bank->displayBuffer1[i].fill(frameValue(1, i));
-        }
+        for (int b = 0; b < kDisplayBufferCount; ++b)
+            for (int i = 0; i < kFrameCount; ++i) {
+                buffers[b].frames[i].create(kCanvasWidth, kCanvasHeight);
+                buffers[b].frames[i].fill(frameValue(b, i));
+            }
     }
 
     // The frames the recorded images show, for pictures of `buffer`; -1 for anything else.
@@ -41,20 +42,31 @@ protected:
         return frames;
     }
 
-    testing::SyntheticData data;
-    testing::RecordingTone tone;
-    std::unique_ptr<FrameBank> bank = std::make_unique<FrameBank>(data, tone);
+    std::unique_ptr<DisplayBuffer[]> buffers =
+        std::make_unique<DisplayBuffer[]>(kDisplayBufferCount);
+    FrameLabels labels = {};
     Presenter presenter;
     VirtualClock clock;
     RecordingSurface surface{clock};
-    PresentState state{0, 0, 0, 0};
+    PresentState state{false, false};
+    int16_t targetBuffer = 0;
+
+    // The display buffer the control hands over for targetBuffer (none outside 0 ... 1).
+    DisplayBuffer* target() {
+        return targetBuffer >= 0 && targetBuffer < kDisplayBufferCount ? &buffers[targetBuffer]
+                                                                       : nullptr;
+    }
+    void present(int index) { presenter.presentFrame(surface, target(), labels, state, index); }
+    void play(Surface& on, int32_t rate, int16_t how) {
+        presenter.play(on, clock, target(), labels, state, rate, how);
+    }
 };
 
 TEST_F(PresenterTest, PresentsThePictureOfTheTargetBuffer) {
     for (int16_t target : {0, 1}) {
         surface.clear();
-        state.targetBuffer = target;
-        presenter.presentFrame(surface, *bank, state, 7);
+        targetBuffer = target;
+        present(7);
         ASSERT_EQ(surface.commands.size(), 1u);
         EXPECT_EQ(surface.commands[0].op, DrawOp::copyImage);
         EXPECT_EQ(framesShown(target), std::vector<int>{7});
@@ -62,60 +74,46 @@ TEST_F(PresenterTest, PresentsThePictureOfTheTargetBuffer) {
 }
 
 TEST_F(PresenterTest, OtherTargetsDrawNothingAndKeepPositions) {
-    bank->playPosition[0] = 3;
-    bank->playPosition[1] = 4;
+    buffers[0].position = 3;
+    buffers[1].position = 4;
     for (int16_t target : {2, -1, 100}) {
-        state.targetBuffer = target;
-        presenter.presentFrame(surface, *bank, state, 0);
+        targetBuffer = target;
+        present(0);
         for (int16_t how : {kPlayAll, kPlayNext, kPlayPrevious, kPlayFirst, kPlayLast})
-            presenter.play(surface, clock, *bank, state, 25, how);
+            play(surface, 25, how);
     }
     EXPECT_TRUE(surface.commands.empty());
     EXPECT_EQ(clock.now(), 0);
-    EXPECT_EQ(bank->playPosition[0], 3);
-    EXPECT_EQ(bank->playPosition[1], 4);
+    EXPECT_EQ(buffers[0].position, 3);
+    EXPECT_EQ(buffers[1].position, 4);
 }
 
-// The window conversion applies when either the mode's or the set-sequence's sequence is 3.
-TEST_F(PresenterTest, QcifSequenceShowsTheWindowConversion) {
-    const struct {
-        int16_t sequence, setSequenceNumber;
-        bool window;
-    } cases[] = {{3, 0, true}, {0, 3, true}, {3, 3, true}, {2, 1, false}, {0, 0, false}};
-    for (const auto& c : cases) {
+// A windowed buffer shows the background outside the window, its samples inside.
+TEST_F(PresenterTest, WindowedStateShowsTheWindowConversion) {
+    for (const bool windowed : {true, false}) {
         surface.clear();
-        state.sequence = c.sequence;
-        state.setSequenceNumber = c.setSequenceNumber;
-        presenter.presentFrame(surface, *bank, state, 2);
+        state.windowed = windowed;
+        present(2);
         ASSERT_EQ(surface.images.size(), 1u);
         const auto& image = surface.images[0];
         const uint8_t grey = uint8_t(frameValue(0, 2));
         const std::vector<uint8_t> corner(image.begin(), image.begin() + 4);
         const size_t inside = 72 * kImageStride + 88 * 4;
-        const std::vector<uint8_t> expected = c.window ? std::vector<uint8_t>{206, 238, 251, 0}
+        const std::vector<uint8_t> expected = windowed ? std::vector<uint8_t>{206, 238, 251, 0}
                                                        : std::vector<uint8_t>{grey, grey, grey, 0};
-        EXPECT_EQ(corner, expected) << c.sequence << " " << c.setSequenceNumber;
+        EXPECT_EQ(corner, expected) << windowed;
         EXPECT_EQ(image[inside], grey);
     }
 }
 
-TEST_F(PresenterTest, LabelIsDrawnOnlyWhenLabelsAreOnForThisBuffer) {
-    std::strcpy(bank->frameLabels[5], "1234 bits");
-    state.labelledBuffer = 0;
-    presenter.presentFrame(surface, *bank, state, 5);
+TEST_F(PresenterTest, LabelIsDrawnOnlyWhenLabelsAreOn) {
+    std::strcpy(labels[5], "1234 bits");
+    present(5);
     EXPECT_TRUE(commandsOf(surface, DrawOp::drawText).empty());
 
-    // Labels that describe another buffer, or none, stay off this picture.
-    state.labelDisplay = 1;
-    for (int16_t labelled : {int16_t(1), kNoBuffer}) {
-        state.labelledBuffer = labelled;
-        presenter.presentFrame(surface, *bank, state, 5);
-        EXPECT_TRUE(commandsOf(surface, DrawOp::drawText).empty()) << labelled;
-    }
-    state.labelledBuffer = 0;
-
     surface.clear();
-    presenter.presentFrame(surface, *bank, state, 5);
+    state.showLabels = true;
+    present(5);
     ASSERT_EQ(surface.commands.size(), 3u);
     EXPECT_EQ(surface.commands[0].op, DrawOp::copyImage);
     EXPECT_EQ(surface.commands[1].op, DrawOp::setTextBackground);
@@ -128,10 +126,9 @@ TEST_F(PresenterTest, LabelIsDrawnOnlyWhenLabelsAreOnForThisBuffer) {
 
 // A label that fills its whole buffer without a terminating zero is drawn up to its end.
 TEST_F(PresenterTest, UnterminatedLabelStaysInsideItsBuffer) {
-    std::memset(bank->frameLabels[0], 'x', kLabelBytes);
-    state.labelDisplay = 1;
-    state.labelledBuffer = 0;
-    presenter.presentFrame(surface, *bank, state, 0);
+    std::memset(labels[0], 'x', kLabelBytes);
+    state.showLabels = true;
+    present(0);
     const auto texts = commandsOf(surface, DrawOp::drawText);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].text, std::string(kLabelBytes, 'x'));
@@ -152,25 +149,25 @@ TEST_F(PresenterTest, SteppingMovesAndWrapsThePosition) {
         {7, 99, -1, 7},          {7, -101, -1, 7},
     };
     for (int16_t target : {0, 1}) {
-        state.targetBuffer = target;
+        targetBuffer = target;
         for (const auto& c : cases) {
             surface.clear();
-            bank->playPosition[target] = c.start;
-            bank->playPosition[1 - target] = 13;
-            presenter.play(surface, clock, *bank, state, 25, c.how);
+            buffers[target].position = c.start;
+            buffers[1 - target].position = 13;
+            play(surface, 25, c.how);
             const std::vector<int> expected =
                 c.expectedFrame < 0 ? std::vector<int>{} : std::vector<int>{c.expectedFrame};
             EXPECT_EQ(framesShown(target), expected) << c.start << " how " << c.how;
-            EXPECT_EQ(bank->playPosition[target], c.expectedPosition);
-            EXPECT_EQ(bank->playPosition[1 - target], 13);
+            EXPECT_EQ(buffers[target].position, c.expectedPosition);
+            EXPECT_EQ(buffers[1 - target].position, 13);
         }
     }
     EXPECT_EQ(clock.now(), 0) << "stepping never waits";
 }
 
 TEST_F(PresenterTest, LastThenNextGivesTheFirstFrame) {
-    presenter.play(surface, clock, *bank, state, 25, kPlayLast);
-    presenter.play(surface, clock, *bank, state, 25, kPlayNext);
+    play(surface, 25, kPlayLast);
+    play(surface, 25, kPlayNext);
     EXPECT_EQ(framesShown(0), (std::vector<int>{24, 0}));
 }
 
@@ -185,8 +182,8 @@ TEST_F(PresenterTest, PlayAllWaitsBeforeEachOfTheFrames) {
         surface.clear();
         clock.advance(1000);
         const int64_t start = clock.now();
-        bank->playPosition[0] = 17;
-        presenter.play(surface, clock, *bank, state, c.rate, kPlayAll);
+        buffers[0].position = 17;
+        play(surface, c.rate, kPlayAll);
         ASSERT_EQ(surface.commands.size(), size_t(kFrameCount)) << "rate " << c.rate;
         std::vector<int> order(kFrameCount);
         for (int i = 0; i < kFrameCount; ++i) {
@@ -194,7 +191,7 @@ TEST_F(PresenterTest, PlayAllWaitsBeforeEachOfTheFrames) {
             EXPECT_EQ(surface.commands[i].time, start + (i + 1) * c.wait) << "rate " << c.rate;
         }
         EXPECT_EQ(framesShown(0), order);
-        EXPECT_EQ(bank->playPosition[0], 0);
+        EXPECT_EQ(buffers[0].position, 0);
     }
 }
 
@@ -222,7 +219,7 @@ TEST_F(PresenterTest, PlayAllWaitCountsFromTheStartOfEachFramesWait) {
         VirtualClock& clock_;
     } slow(surface, clock);
 
-    presenter.play(slow, clock, *bank, state, 15, kPlayAll);
+    play(slow, 15, kPlayAll);
     ASSERT_EQ(surface.commands.size(), size_t(kFrameCount));
     for (int i = 0; i < kFrameCount; ++i)
         EXPECT_EQ(surface.commands[i].time, (i + 1) * 66 + i * 5) << "frame " << i;

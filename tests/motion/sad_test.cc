@@ -1,4 +1,4 @@
-#include "material/sad.h"
+#include "motion/sad.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <random>
 #include <vector>
 
-#include "material/material.h"
+#include "motion/motion.h"
 
 namespace tarnel {
 namespace {
 
 constexpr int kWidth = 176, kHeight = 144;
+// 4x4 blocks over the plane: 44 x 36 of them.
+constexpr int kBlockCols = kWidth / 4, kBlockRows = kHeight / 4, kBlocks = kBlockCols * kBlockRows;
 
 // A frame of random texture, and the same texture moved by (mx, my): sample (x, y) of the
 // moved frame is sample (x + mx, y + my) of the first, so the search should answer (mx, my).
@@ -37,7 +38,7 @@ struct Shift {
 TEST(MotionSearch, FindsAUniformShiftAwayFromTheEdges) {
     for (const Shift s : {Shift{3, -2}, Shift{-8, 7}, Shift{7, -8}, Shift{0, 0}}) {
         const ShiftedPair pair(s.mx, s.my);
-        std::vector<MotionVector> v(kBlocksPerFrame);
+        std::vector<MotionVector> v(kBlocks);
         estimateFrameMotion(pair.plane(pair.current), pair.plane(pair.reference), {4, 8}, v.data());
         for (int r = 2; r < kBlockRows - 2; ++r)
             for (int c = 2; c < kBlockCols - 2; ++c) {
@@ -49,7 +50,7 @@ TEST(MotionSearch, FindsAUniformShiftAwayFromTheEdges) {
 
 TEST(MotionSearch, EdgeBlocksNeverReferenceOutsideThePlane) {
     const ShiftedPair pair(-8, -8);
-    std::vector<MotionVector> v(kBlocksPerFrame);
+    std::vector<MotionVector> v(kBlocks);
     estimateFrameMotion(pair.plane(pair.current), pair.plane(pair.reference), {4, 8}, v.data());
     for (int c = 0; c < kBlockCols; ++c) {
         EXPECT_GE(c * 4 + v[c].dx, 0);
@@ -61,7 +62,7 @@ TEST(MotionSearch, TiesGoToTheShorterVectorThenRasterOrder) {
     // A flat frame: every candidate costs the same, so (0, 0) wins.
     std::vector<uint8_t> flat(kWidth * kHeight, 90);
     const LumaPlane plane{flat.data(), kWidth, kHeight, kWidth};
-    std::vector<MotionVector> v(kBlocksPerFrame);
+    std::vector<MotionVector> v(kBlocks);
     estimateFrameMotion(plane, plane, {4, 8}, v.data());
     for (const MotionVector m : v) ASSERT_TRUE(m.dx == 0 && m.dy == 0);
 
@@ -79,17 +80,6 @@ TEST(MotionSearch, TiesGoToTheShorterVectorThenRasterOrder) {
     const MotionVector m = v[2 * kBlockCols + 2];
     EXPECT_EQ(m.dx, 2);
     EXPECT_EQ(m.dy, 0);
-}
-
-TEST(MotionSearch, SequenceFieldStartsWithZeroFrame) {
-    std::vector<uint8_t> frames(static_cast<size_t>(kFrameCount) * kWidth * kHeight);
-    std::mt19937 random(3);
-    for (auto& s : frames) s = static_cast<uint8_t>(random());
-    auto field = std::make_unique<MotionField>();
-    for (auto& v : field->vectors[0][0]) v = {5, 5};
-    estimateSequenceMotion(frames.data(), kWidth, kHeight, {4, 8}, *field);
-    for (const MotionVector* v = field->frame(0); v != field->frame(0) + kBlocksPerFrame; ++v)
-        ASSERT_TRUE(v->dx == 0 && v->dy == 0);
 }
 
 }  // namespace

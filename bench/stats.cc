@@ -1,10 +1,12 @@
-// Picture histograms and code tables on one 352x288 picture, against a plain 256-bin
-// histogram pass over the same samples.
+// Picture histograms, code tables and the Huffman bits of one 352x288 picture, against a plain
+// 256-bin histogram pass over the same samples. HuffmanBitsOverHistogram times the two side by
+// side in each iteration and reports their ratio (run with --benchmark_repetitions for medians).
 #include "stats/stats.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -14,7 +16,7 @@
 namespace tarnel {
 namespace {
 
-enum Content { natural, ramp, oneValue };
+enum Content { natural, ramp, oneValue, noise, diagonalRamp, twoValues, levels, contents };
 
 // Smooth gradients and a few sinusoids with seeded noise, clamped to 0...255.
 void draw(Picture& picture, int content) {
@@ -27,6 +29,17 @@ void draw(Picture& picture, int content) {
                     20.0 * std::sin((x - 2.0 * y) / 37.0) + static_cast<double>(random() % 9) - 4.0;
             } else if (content == ramp) {
                 v = x * 255.0 / (picture.width - 1);
+            } else if (content == noise) {
+                v = static_cast<double>(random() % 256);
+            } else if (content == diagonalRamp) {
+                v = (x + y) % 256;
+            } else if (content == twoValues) {
+                v = (x * 7 + y) % 13 ? 128 : 130;
+            } else if (content == levels) {
+                // Quantized levels before their shift: mostly 0, a few small signed values.
+                picture.rows[y][x] =
+                    static_cast<int16_t>(random() % 11 ? 0 : static_cast<int>(random() % 15) - 7);
+                continue;
             }
             picture.rows[y][x] = static_cast<int16_t>(std::clamp(static_cast<int>(v), 0, 255));
         }
@@ -34,7 +47,7 @@ void draw(Picture& picture, int content) {
 }
 
 Picture& picture(int content) {
-    static Picture pictures[3];
+    static Picture pictures[contents];
     Picture& p = pictures[content];
     if (p.empty()) {
         p.create(kCanvasWidth, kCanvasHeight);
@@ -43,15 +56,38 @@ Picture& picture(int content) {
     return p;
 }
 
+void plainHistogram(const Picture& p) {
+    uint32_t counts[256] = {};
+    const int16_t* s = p.data();
+    for (int32_t i = 0; i < p.samples(); ++i) ++counts[static_cast<uint8_t>(s[i])];
+    benchmark::DoNotOptimize(counts);
+}
+
 void PlainHistogram(benchmark::State& state) {
     const Picture& p = picture(static_cast<int>(state.range(0)));
-    for (auto _ : state) {
-        uint32_t counts[256] = {};
-        const int16_t* s = p.data();
-        for (int32_t i = 0; i < p.samples(); ++i) ++counts[static_cast<uint8_t>(s[i])];
-        benchmark::DoNotOptimize(counts);
-    }
+    for (auto _ : state) plainHistogram(p);
     state.SetItemsProcessed(state.iterations() * p.samples());
+}
+
+void HuffmanBitsOverHistogram(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const Picture& p = picture(static_cast<int>(state.range(0)));
+    HuffmanBits bits;
+    Clock::duration histogramTime{}, bitsTime{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        plainHistogram(p);
+        const auto middle = Clock::now();
+        benchmark::DoNotOptimize(bits.flat(p));
+        histogramTime += middle - start;
+        bitsTime += Clock::now() - middle;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["histogram_us"] =
+        std::chrono::duration<double, std::micro>(histogramTime).count() / n;
+    state.counters["bits_us"] = std::chrono::duration<double, std::micro>(bitsTime).count() / n;
+    state.counters["ratio"] =
+        static_cast<double>(bitsTime.count()) / static_cast<double>(histogramTime.count());
 }
 
 template <int32_t (*count)(StatTree&, int32_t, const Picture* const*)>
@@ -87,6 +123,7 @@ void HuffmanCode(benchmark::State& state) {
 }
 
 BENCHMARK(PlainHistogram)->Arg(natural)->Arg(ramp)->Arg(oneValue);
+BENCHMARK(HuffmanBitsOverHistogram)->DenseRange(natural, contents - 1);
 BENCHMARK(CountAndCreate<CountPictureVectors>)->Arg(natural)->Arg(ramp)->Arg(oneValue);
 BENCHMARK(CountAndCreate<countPictureVectorsReference>)->Arg(natural)->Arg(ramp)->Arg(oneValue);
 BENCHMARK(HuffmanCode<makeHuffmanCodeFast>);

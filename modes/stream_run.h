@@ -26,12 +26,9 @@ public:
     int32_t codeError(Picture& error, int16_t step, bool windowed, bool count);
 
 private:
-    StatTree tree_;
-    VlcTable table_;
+    HuffmanBits bits_;
     Picture levels_;  // 352x288: the frame's levels + 128, clipped
     Picture window_;  // 176x144: the part of a canvas picture inside the window
-    // Occurrences of each value 0..255, or zero between frames.
-    int32_t valueCounts_[256] = {};
 };
 
 }  // namespace tarnel

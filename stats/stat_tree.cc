@@ -96,8 +96,7 @@ int32_t StatTree::Collect() {
     float sum = 0.0f;
     for (int32_t k = 0; k < itemCount; ++k) {
         StatItem& item = items[k];
-        item.probability =
-            static_cast<float>(static_cast<double>(item.count) / static_cast<double>(itemTotal));
+        item.probability = itemProbability(item.count, itemTotal);
         const double bits = std::log(1.0 / static_cast<double>(item.probability)) / std::log(2.0);
         sum = static_cast<float>(static_cast<double>(sum) +
                                  bits * static_cast<double>(static_cast<float>(item.count)));

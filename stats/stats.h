@@ -1,5 +1,6 @@
 // Statistics and bit estimation: counting integer vectors with their empirical entropy,
-// Huffman code tables built from the counts, and the histograms of pictures.
+// Huffman code tables built from the counts, the histograms of pictures and the Huffman bits of
+// a picture's values.
 //
 // Invalid input is reported as a short text on standard error (no line end) and the operation
 // returns a neutral value.
@@ -41,6 +42,11 @@ protected:
 
     int32_t nodeCount = 0;  // nodes in the tree
 };
+
+// The probability of an item: count / total in double, rounded to single precision.
+inline float itemProbability(int32_t count, int32_t total) {
+    return static_cast<float>(static_cast<double>(count) / static_cast<double>(total));
+}
 
 struct StatItem {
     int32_t* vector;  // itemDimension components, owned by the tree
@@ -137,5 +143,52 @@ int32_t countPictureVectorsReference(StatTree& tree, int32_t n, const Picture* c
 // One component: a direct histogram over the picture's value range, its distinct values then
 // inserted middle first so the tree stays balanced. Same tree contents, items and entropy.
 int32_t countPictureHistogram(StatTree& tree, const Picture& picture);
+
+// The values of one picture in a flat table: counts[k] samples of value low + k. A picture of
+// values 0..255 gets the 256 bins of 0..255; any other one bin per value from its lowest to its
+// highest (at most 65,536). An empty picture gets no bins.
+struct ValueHistogram {
+    int32_t low = 0;
+    std::vector<int32_t> counts;
+};
+void countPictureValues(const Picture& picture, ValueHistogram& histogram);
+
+// The code lengths MakeHuffmanCode gives n >= 2 distinct vectors with these counts (in
+// ascending vector order, adding up to total), found without the code table: the same merges
+// and the same ties, so length i is the length VlcTable::Create gives vector i. The storage is
+// kept between builds.
+class HuffmanLengths {
+public:
+    // Lengths of the n vectors, valid until the next build.
+    const int32_t* build(int32_t n, const int32_t* counts, int32_t total);
+
+private:
+    std::vector<uint64_t> order_;     // leaves in list order, see leafKey
+    std::vector<float> probability_;  // per node: leaves 0..n-1, then merged nodes
+    std::vector<int32_t> parent_;     // per node
+    std::vector<int32_t> lengths_;    // per node: its depth below the root
+    std::vector<float> queueP_;       // merged nodes waiting, in creation order
+    std::vector<int32_t> queueNode_;
+};
+
+// Σ code length × count over the distinct values of a picture, with the Huffman code
+// VlcTable::Create builds from the picture's collected StatTree; a picture of one value costs
+// 0, an empty one 0 with the diagnostic of Create.
+class HuffmanBits {
+public:
+    // The flat path unless referenceKernelsOnly().
+    int32_t count(const Picture& picture);
+    // A flat histogram and HuffmanLengths.
+    int32_t flat(const Picture& picture);
+    // CountPictureVectors, the code table, and the count of each entry's vector.
+    int32_t withTable(const Picture& picture);
+
+private:
+    ValueHistogram histogram_;
+    std::vector<int32_t> counts_;  // the histogram's nonzero bins in ascending value order
+    HuffmanLengths lengths_;
+    StatTree tree_;
+    VlcTable table_;
+};
 
 }  // namespace tarnel

@@ -1,0 +1,50 @@
+// Bits of a picture under the Huffman code of its own values.
+#include <algorithm>
+#include <cstdio>
+
+#include "stats/stats.h"
+
+namespace tarnel {
+
+int32_t HuffmanBits::flat(const Picture& picture) {
+    countPictureValues(picture, histogram_);
+    counts_.clear();
+    for (const int32_t count : histogram_.counts) {
+        if (count != 0) counts_.push_back(count);
+    }
+    const int32_t n = static_cast<int32_t>(counts_.size());
+    if (n == 0) {
+        // What VlcTable::Create says of an empty source.
+        std::fputs("Create: Source object is empty !", stderr);
+        return 0;
+    }
+    if (n == 1) return 0;
+    const int32_t total = static_cast<int32_t>(picture.samples());
+    const int32_t* lengths = lengths_.build(n, counts_.data(), total);
+    int32_t bits = 0;
+    for (int32_t i = 0; i < n; ++i) bits += lengths[i] * counts_[static_cast<size_t>(i)];
+    return bits;
+}
+
+int32_t HuffmanBits::withTable(const Picture& picture) {
+    const Picture* components[1] = {&picture};
+    CountPictureVectors(tree_, 1, components);
+    table_.Create(tree_);
+    if (tree_.itemCount < 2) return 0;
+    const StatItem* items = tree_.items;
+    const StatItem* end = items + tree_.itemCount;
+    int32_t bits = 0;
+    for (int32_t e = 0; e < table_.entryCount; ++e) {
+        const int32_t value = table_.entries[e].vector[0];
+        const StatItem* item = std::lower_bound(
+            items, end, value, [](const StatItem& a, int32_t v) { return a.vector[0] < v; });
+        bits += table_.entries[e].length * item->count;
+    }
+    return bits;
+}
+
+int32_t HuffmanBits::count(const Picture& picture) {
+    return referenceKernelsOnly() ? withTable(picture) : flat(picture);
+}
+
+}  // namespace tarnel

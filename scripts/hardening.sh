@@ -27,12 +27,16 @@ build/bin/stress_calls 10000 1
 echo "== fuzzing, ${fuzz_seconds} s per target"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARNEL_FUZZ=ON \
     -DTARNEL_SANITIZE=ON
-cmake --build build-fuzz -j "$jobs" --target fuzz_kov_command fuzz_dal_command fuzz_calls fuzz_cli_call
+cmake --build build-fuzz -j "$jobs" --target fuzz_kov_command fuzz_dal_command fuzz_calls fuzz_cli_call \
+    fuzz_y4m_reader
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 pids=()
-for target in kov_command dal_command calls cli_call; do
+targets=(kov_command dal_command calls cli_call y4m_reader)
+for target in "${targets[@]}"; do
     mkdir -p "$work/$target"
+    dict=fuzz/grammar.dict
+    [ -f "fuzz/$target.dict" ] && dict="fuzz/$target.dict"
     regressions=()
     [ -d "fuzz/regressions/$target" ] && regressions=("fuzz/regressions/$target")
     (
@@ -40,14 +44,14 @@ for target in kov_command dal_command calls cli_call; do
             "build-fuzz/bin/fuzz_$target" -runs=0 "${regressions[@]}"
         fi
         "build-fuzz/bin/fuzz_$target" "$work/$target" "fuzz/corpus/$target" \
-            -dict=fuzz/grammar.dict -max_total_time="$fuzz_seconds" -rss_limit_mb=4096 \
+            -dict="$dict" -max_total_time="$fuzz_seconds" -rss_limit_mb=4096 \
             -artifact_prefix="$work/$target-" -print_final_stats=1
     ) > "$work/$target.log" 2>&1 &
     pids+=($!)
 done
 failed=0
 i=0
-for target in kov_command dal_command calls cli_call; do
+for target in "${targets[@]}"; do
     if wait "${pids[$i]}"; then
         runs=$(grep -E '^stat::number_of_executed_units' "$work/$target.log" | awk '{print $2}')
         echo "fuzz_$target: ${runs:-?} executions, no failure"

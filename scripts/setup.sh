@@ -5,6 +5,7 @@ cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libfftw3-dev libpng-dev libcairo2-dev fonts-dejavu-core python3
+          libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
           emscripten node-acorn nodejs npm chromium valgrind clang libclang-rt-14-dev)
 missing=()
 # A node that brings its own npm conflicts with Debian's npm package.

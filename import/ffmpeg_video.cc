@@ -1,0 +1,260 @@
+// Every other format: FFmpeg's libraries demux and decode, libswscale takes the luma and
+// scales it to cover the slot. Decoding stops as soon as the 25th frame time is passed.
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "import/fail.h"
+#include "import/import.h"
+
+namespace tarnel {
+namespace {
+
+// Containers round timestamps to their tick (a millisecond in Matroska): a frame starting
+// within one tick after a frame time counts as shown at it, but never more than this share
+// of a frame, nor less than kMinimumSlack seconds.
+constexpr double kMaxSlackFrames = 0.25;
+constexpr double kMinimumSlack = 1e-6;
+
+struct FormatCloser {
+    void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
+};
+struct CodecFreer {
+    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct FrameFreer {
+    void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct PacketFreer {
+    void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct ScalerFreer {
+    void operator()(SwsContext* s) const { sws_freeContext(s); }
+};
+using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
+
+std::string averror(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+// Luma of any pixel format, cropped and scaled to the slot. Formats whose first plane is
+// 8-bit luma are scaled straight from it; any other is first converted to gray at its size.
+class SlotScaler {
+public:
+    explicit SlotScaler(const ImportSlot& slot) : slot_(slot) {}
+
+    bool scale(const AVFrame& frame, uint8_t* out, std::string& error) {
+        const uint8_t* luma = frame.data[0];
+        int stride = frame.linesize[0];
+        const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame.format));
+        const bool planarLuma =
+            d &&
+            !(d->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_BITSTREAM)) &&
+            d->comp[0].plane == 0 && d->comp[0].step == 1 && d->comp[0].depth == 8 &&
+            d->comp[0].shift == 0;
+        if (!planarLuma) {
+            gray_.reset(sws_getCachedContext(gray_.release(), frame.width, frame.height,
+                                             static_cast<AVPixelFormat>(frame.format), frame.width,
+                                             frame.height, AV_PIX_FMT_GRAY8, SWS_POINT, nullptr,
+                                             nullptr, nullptr));
+            if (!gray_) return fail(error, "cannot convert the video's pixel format to luma");
+            grayPlane_.resize(static_cast<size_t>(frame.width) * frame.height);
+            uint8_t* dst[4] = {grayPlane_.data()};
+            const int dstStride[4] = {frame.width};
+            sws_scale(gray_.get(), frame.data, frame.linesize, 0, frame.height, dst, dstStride);
+            luma = grayPlane_.data();
+            stride = frame.width;
+        }
+        // Cover: crop the source to the slot's aspect, centred, then scale the rest.
+        const double ratio = std::max(static_cast<double>(slot_.width) / frame.width,
+                                      static_cast<double>(slot_.height) / frame.height);
+        const int cropWidth =
+            std::clamp(static_cast<int>(std::lround(slot_.width / ratio)), 1, frame.width);
+        const int cropHeight =
+            std::clamp(static_cast<int>(std::lround(slot_.height / ratio)), 1, frame.height);
+        const uint8_t* src[4] = {luma +
+                                 static_cast<ptrdiff_t>((frame.height - cropHeight) / 2) * stride +
+                                 (frame.width - cropWidth) / 2};
+        const int srcStride[4] = {stride};
+        scaler_.reset(sws_getCachedContext(
+            scaler_.release(), cropWidth, cropHeight, AV_PIX_FMT_GRAY8, slot_.width, slot_.height,
+            AV_PIX_FMT_GRAY8, SWS_BICUBIC | SWS_ACCURATE_RND, nullptr, nullptr, nullptr));
+        if (!scaler_) return fail(error, "cannot scale the video to the slot");
+        uint8_t* dst[4] = {out};
+        const int dstStride[4] = {slot_.width};
+        sws_scale(scaler_.get(), src, srcStride, 0, cropHeight, dst, dstStride);
+        return true;
+    }
+
+private:
+    const ImportSlot& slot_;
+    std::unique_ptr<SwsContext, ScalerFreer> gray_;
+    std::unique_ptr<SwsContext, ScalerFreer> scaler_;
+    std::vector<uint8_t> grayPlane_;
+};
+
+// Hands each decoded frame over with its start time; the previous one is kept so that the
+// frame on screen at a time is known once the next frame (or the end) arrives.
+class FramePicker {
+public:
+    FramePicker(const ImportSlot& slot, double start, double slack, SlotFrames& frames,
+                const ImportProgress& progress)
+        : slot_(slot),
+          start_(start),
+          slack_(slack),
+          frames_(frames),
+          progress_(progress),
+          scaler_(slot) {}
+
+    bool done() const { return next_ == kFrameCount; }
+    bool cancelled() const { return cancelled_; }
+
+    // `time` in seconds from the stream's start; `duration` may be 0 when unknown.
+    bool take(FramePtr frame, double time, double duration, std::string& error) {
+        if (shown_ && !fill(time, error)) return false;
+        shown_ = std::move(frame);
+        shownEnd_ = time + duration;
+        return true;
+    }
+
+    // At the end of the stream the last frame is shown until its end.
+    bool finish(std::string& error) { return !shown_ || fill(shownEnd_, error); }
+
+    int taken() const { return next_; }
+
+private:
+    double frameTime(int k) const { return start_ + static_cast<double>(k) / slot_.rate; }
+
+    // Every frame time before `until` shows the held frame.
+    bool fill(double until, std::string& error) {
+        while (next_ < kFrameCount && frameTime(next_) + slack_ < until) {
+            uint8_t* out =
+                frames_.samples.data() + static_cast<size_t>(next_) * slot_.width * slot_.height;
+            if (!scaler_.scale(*shown_, out, error)) return false;
+            ++next_;
+            if (progress_ && !progress_(next_, kFrameCount)) {
+                cancelled_ = true;
+                return fail(error, "the import was cancelled");
+            }
+        }
+        return true;
+    }
+
+    const ImportSlot& slot_;
+    double start_;
+    double slack_;
+    SlotFrames& frames_;
+    const ImportProgress& progress_;
+    SlotScaler scaler_;
+    FramePtr shown_;
+    double shownEnd_ = 0;
+    int next_ = 0;
+    bool cancelled_ = false;
+};
+
+}  // namespace
+
+bool decodeVideo(const std::string& path, const ImportSlot& slot, double start, SlotFrames& frames,
+                 std::string& error, const ImportProgress& progress) {
+    if (!(start >= 0.0) || !std::isfinite(start))
+        return fail(error, "the start time must be 0 or more seconds");
+    av_log_set_level(AV_LOG_QUIET);
+    AVFormatContext* opened = nullptr;
+    if (int e = avformat_open_input(&opened, path.c_str(), nullptr, nullptr); e < 0) {
+        if (e == AVERROR(ENOENT) || e == AVERROR(EACCES) || e == AVERROR(EISDIR))
+            return fail(error, "cannot read '" + path + "': " + averror(e));
+        return fail(error, "'" + path + "' is not a video file FFmpeg reads (" + averror(e) + ")");
+    }
+    std::unique_ptr<AVFormatContext, FormatCloser> format(opened);
+    if (int e = avformat_find_stream_info(format.get(), nullptr); e < 0)
+        return fail(error, "malformed video file '" + path + "' (" + averror(e) + ")");
+    const AVCodec* codec = nullptr;
+    const int stream = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    if (stream < 0 || !codec) return fail(error, "'" + path + "' holds no video FFmpeg decodes");
+    AVStream* video = format->streams[stream];
+    const AVCodecParameters* par = video->codecpar;
+    if (par->width > kMaxImportSide || par->height > kMaxImportSide)
+        return fail(error, "absurd frame size " + std::to_string(par->width) + "x" +
+                               std::to_string(par->height) + " in '" + path + "' (sides up to " +
+                               std::to_string(kMaxImportSide) + ")");
+    if (par->width < 1 || par->height < 1) return fail(error, "'" + path + "' gives no frame size");
+
+    std::unique_ptr<AVCodecContext, CodecFreer> decoder(avcodec_alloc_context3(codec));
+    if (!decoder || avcodec_parameters_to_context(decoder.get(), par) < 0)
+        return fail(error, "cannot set up the decoder for '" + path + "'");
+    decoder->thread_count = 0;  // as many as the machine has
+    if (int e = avcodec_open2(decoder.get(), codec, nullptr); e < 0)
+        return fail(error, "cannot decode the video of '" + path + "' (" + averror(e) + ")");
+
+    const double timeBase = av_q2d(video->time_base);
+    const int64_t origin = video->start_time == AV_NOPTS_VALUE ? 0 : video->start_time;
+    if (start > 0) {
+        // To the key frame at or before the start; failing that, decode from the beginning.
+        const int64_t target = origin + static_cast<int64_t>(start / timeBase);
+        if (av_seek_frame(format.get(), stream, target, AVSEEK_FLAG_BACKWARD) >= 0)
+            avcodec_flush_buffers(decoder.get());
+    }
+    const AVRational guessed = av_guess_frame_rate(format.get(), video, nullptr);
+    const double nominalDuration = guessed.num > 0 ? av_q2d(av_inv_q(guessed)) : 0.0;
+
+    SlotFrames made;
+    made.slot = &slot;
+    made.samples.resize(static_cast<size_t>(kFrameCount) * slot.width * slot.height);
+    const double slack =
+        std::max(kMinimumSlack, std::min(timeBase, kMaxSlackFrames * nominalDuration));
+    FramePicker picker(slot, start, slack, made, progress);
+    std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
+    bool ended = false;
+    while (!picker.done()) {
+        if (!ended) {
+            const int e = av_read_frame(format.get(), packet.get());
+            if (e == AVERROR_EOF) {
+                ended = true;
+                avcodec_send_packet(decoder.get(), nullptr);  // drain
+            } else if (e < 0) {
+                return fail(error, "cannot read '" + path + "' (" + averror(e) + ")");
+            } else {
+                const bool ours = packet->stream_index == stream;
+                const int sent = ours ? avcodec_send_packet(decoder.get(), packet.get()) : 0;
+                av_packet_unref(packet.get());
+                if (sent < 0 && sent != AVERROR(EAGAIN))
+                    return fail(error, "malformed video in '" + path + "' (" + averror(sent) + ")");
+                if (!ours) continue;
+            }
+        }
+        for (;;) {
+            FramePtr frame(av_frame_alloc());
+            const int e = avcodec_receive_frame(decoder.get(), frame.get());
+            if (e == AVERROR(EAGAIN)) break;
+            if (e == AVERROR_EOF) {
+                if (!picker.finish(error)) return false;
+                if (!picker.done())
+                    return fail(error, tooShort(slot, start,
+                                                "it ends after " + std::to_string(picker.taken()) +
+                                                    " of them"));
+                break;
+            }
+            if (e < 0) return fail(error, "malformed video in '" + path + "' (" + averror(e) + ")");
+            const int64_t pts = frame->best_effort_timestamp;
+            const double time = pts == AV_NOPTS_VALUE ? 0.0 : (pts - origin) * timeBase;
+            const double duration =
+                frame->pkt_duration > 0 ? frame->pkt_duration * timeBase : nominalDuration;
+            if (!picker.take(std::move(frame), time, duration, error)) return false;
+            if (picker.done()) break;
+        }
+    }
+    frames = std::move(made);
+    return true;
+}
+
+}  // namespace tarnel

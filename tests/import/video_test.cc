@@ -1,0 +1,136 @@
+// Decoding through FFmpeg's libraries, on clips Debian's ffmpeg program makes from our own
+// `.y4m` files.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "import/import.h"
+#include "tests/import/clips.h"
+
+namespace tarnel {
+namespace {
+
+using test::ClipSpec;
+
+class Video : public ::testing::Test {
+protected:
+    void SetUp() override {
+#ifndef TARNEL_FFMPEG_PROGRAM
+        GTEST_SKIP() << "no ffmpeg program to make clips with";
+#endif
+        char name[] = "/tmp/tarnel-import-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        dir = name;
+    }
+    void TearDown() override {
+        if (!dir.empty()) std::filesystem::remove_all(dir);
+    }
+
+    std::string writeY4m(const std::string& name, const ClipSpec& spec) {
+        const std::string path = dir + "/" + name;
+        const std::vector<uint8_t> bytes = test::makeY4m(spec);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        return path;
+    }
+
+    // ffmpeg -i <input arguments> <output arguments> dir/name
+    std::string convert(const std::string& input, const std::string& output,
+                        const std::string& name) {
+#ifdef TARNEL_FFMPEG_PROGRAM
+        const std::string path = dir + "/" + name;
+        const std::string command = std::string(TARNEL_FFMPEG_PROGRAM) +
+                                    " -nostdin -loglevel error -y " + input + " " + output + " " +
+                                    path;
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return path;
+#else
+        return input + output + name;
+#endif
+    }
+
+    SlotFrames fromY4m(const ClipSpec& spec, const ImportSlot& slot, double start) {
+        const std::vector<uint8_t> bytes = test::makeY4m(spec);
+        LumaClip clip;
+        SlotFrames frames;
+        std::string error;
+        EXPECT_TRUE(readY4m({bytes.data(), bytes.size()}, clip, error)) << error;
+        EXPECT_TRUE(slotFramesFromClip(clip, slot, start, frames, error)) << error;
+        return frames;
+    }
+
+    std::string dir;
+};
+
+TEST_F(Video, LosslessClipAtTheSlotSizeGivesTheY4mFrames) {
+    const ClipSpec spec{.width = 176, .height = 144, .frames = 40, .panX = 2, .panY = -1};
+    const std::string y4m = writeY4m("clip.y4m", spec);
+    const std::string mkv = convert("-i " + y4m, "-c:v ffv1", "clip.mkv");
+    for (double start : {0.0, 0.25}) {
+        SlotFrames decoded;
+        std::string error;
+        int reported = 0;
+        ASSERT_TRUE(decodeVideo(mkv, kQcifSlot, start, decoded, error, [&](int done, int) {
+            reported = done;
+            return true;
+        })) << error;
+        EXPECT_EQ(reported, kFrameCount);
+        EXPECT_EQ(decoded.samples, fromY4m(spec, kQcifSlot, start).samples) << start;
+    }
+}
+
+TEST_F(Video, H264ClipIsScaledLikeTheY4mPath) {
+    const ClipSpec spec{.width = 320, .height = 240, .frames = 50};
+    const std::string y4m = writeY4m("clip.y4m", spec);
+    const std::string mp4 =
+        convert("-i " + y4m, "-c:v libx264 -crf 4 -pix_fmt yuv420p", "clip.mp4");
+    SlotFrames decoded;
+    std::string error;
+    ASSERT_TRUE(decodeVideo(mp4, kCifSlot, 0.0, decoded, error)) << error;
+    // Different scalers (libswscale crops to whole samples) on fine noise and a lossy codec:
+    // close, not equal. The neighbouring frame differs by about twice this.
+    const SlotFrames ours = fromY4m(spec, kCifSlot, 0.0);
+    ASSERT_EQ(decoded.samples.size(), ours.samples.size());
+    uint64_t difference = 0;
+    for (size_t i = 0; i < ours.samples.size(); ++i)
+        difference += std::abs(decoded.samples[i] - ours.samples[i]);
+    EXPECT_LT(static_cast<double>(difference) / ours.samples.size(), 16.0);
+}
+
+TEST_F(Video, ClearErrorsForShortMissingAndForeignFiles) {
+    const std::string y4m = writeY4m("short.y4m", {.width = 64, .height = 48, .frames = 40});
+    const std::string mp4 = convert("-i " + y4m, "-c:v libx264 -pix_fmt yuv420p", "short.mp4");
+    const std::string wide =
+        convert("-f lavfi -i color=s=8200x8:r=30:d=1", "-c:v ffv1", "wide.mkv");
+    const std::string text = dir + "/notes.mp4";
+    std::ofstream(text) << "these are not video frames\n";
+    struct Case {
+        std::string path;
+        int slot;
+        double start;
+        const char* message;
+    };
+    const Case cases[] = {
+        {mp4, 2, 0.0, "the clip is too short: 25 frames at 15 fps from 0 s need 1.6 s"},
+        {mp4, 3, 0.6, "too short"},
+        {mp4, 3, -1.0, "start time"},
+        {dir + "/missing.mp4", 3, 0.0, "cannot read"},
+        {dir, 3, 0.0, "cannot read"},
+        {text, 3, 0.0, "is not a video file"},
+        {wide, 3, 0.0, "absurd frame size 8200x8"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        SlotFrames frames;
+        std::string error;
+        EXPECT_FALSE(decodeVideo(c.path, *importSlot(c.slot), c.start, frames, error));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_TRUE(frames.samples.empty());
+    }
+}
+
+}  // namespace
+}  // namespace tarnel

@@ -1,5 +1,5 @@
 // The control's two dialogs, built in its shadow root: the About box and the property frame
-// with its one, empty "General" page. Texts come from the module's table and are set as
+// with its one "General" page, which shows what the control persists. Texts come from the module's table and are set as
 // text, never parsed as markup.
 function element(tag, attributes = {}, text = '') {
   const node = document.createElement(tag);
@@ -53,13 +53,28 @@ export function showAboutBox(root, text) {
 }
 
 // The framework's property frame: a caption, one tab per page, OK / Cancel / Apply. The only
-// page has no controls, since the control has no properties.
-export function showPropertyFrame(root, typeName, pageCaption) {
+// page shows the two values the control persists, read-only: it has no properties to edit.
+// `state` is { version, extent } (extent in 0.01 mm), or null before the control exists.
+export function showPropertyFrame(root, typeName, pageCaption, state, pixels) {
   const dialog = element('dialog', { part: 'properties', 'aria-labelledby': 'properties-title' });
   const title = element('h2', { id: 'properties-title', class: 'caption' }, `${typeName} Properties`);
   const tabs = element('div', { role: 'tablist' });
   tabs.append(element('span', { role: 'tab', 'aria-selected': 'true', class: 'tab' }, pageCaption));
   const page = element('div', { role: 'tabpanel', class: 'page', 'aria-label': pageCaption });
+  if (state) {
+    const major = state.version >>> 16;
+    const minor = state.version & 0xffff;
+    const hex = `0x${state.version.toString(16).padStart(8, '0')}`;
+    const { width, height } = state.extent;
+    const list = element('dl');
+    for (const [term, value] of [
+      ['Version', `${major}.${minor} (${hex})`],
+      ['Extent', `${width} × ${height} (0.01 mm), ${pixels.width} × ${pixels.height} pixels`],
+    ]) {
+      list.append(element('dt', {}, term), element('dd', {}, value));
+    }
+    page.append(list, element('p', {}, 'The control has no properties; it keeps only these values.'));
+  }
   const form = element('form', { method: 'dialog', class: 'buttons' });
   form.append(element('button', { value: 'ok', autofocus: '' }, 'OK'));
   form.append(element('button', { value: 'cancel' }, 'Cancel'));

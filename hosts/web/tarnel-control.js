@@ -24,7 +24,11 @@ dialog { font: 13px sans-serif; padding: 0; border: 1px solid #666; min-width: 2
            background: rgb(0, 41, 153); }
 .about-body { display: flex; gap: 12px; padding: 12px; }
 .about-body p { margin: 0 0 6px; }
-.page { width: 375px; height: 100px; border: 1px solid #999; margin: 0 8px; }
+.page { width: 375px; max-width: calc(100vw - 40px); min-height: 100px; border: 1px solid #999;
+        margin: 0 8px; box-sizing: border-box; padding: 4px 8px; }
+.page dl { display: grid; grid-template-columns: auto 1fr; gap: 2px 12px; margin: 4px 0; }
+.page dd { margin: 0; }
+.page p { margin: 4px 0; color: #444; }
 .tab { display: inline-block; margin: 8px 8px 0; padding: 2px 10px; border: 1px solid #999;
        border-bottom: none; }
 .buttons { display: flex; justify-content: flex-end; gap: 6px; padding: 8px; }
@@ -34,6 +38,17 @@ dialog { font: 13px sans-serif; padding: 0; border: 1px solid #666; min-width: 2
                font: 13px sans-serif; cursor: pointer; }
 .menu button:hover, .menu button:focus { background: rgb(0, 41, 153); color: #fff; }
 `;
+
+// One constructed sheet for every element: unlike a <style> element it needs no
+// 'unsafe-inline' style policy.
+let shadowSheet = null;
+function sheet() {
+  if (!shadowSheet) {
+    shadowSheet = new CSSStyleSheet();
+    shadowSheet.replaceSync(STYLE);
+  }
+  return shadowSheet;
+}
 
 // Argument conversion as an automation host does it: a number becomes a 16-bit integer
 // (truncated, then taken modulo 2^16 as two's complement); a text must be a string. Anything
@@ -82,13 +97,12 @@ export class TarnelControl extends HTMLElement {
   constructor() {
     super();
     const root = this.attachShadow({ mode: 'open' });
-    const style = document.createElement('style');
-    style.textContent = STYLE;
     const canvas = document.createElement('canvas');
     canvas.width = CANVAS_WIDTH;
     canvas.height = CANVAS_HEIGHT;
     canvas.setAttribute('part', 'canvas');
-    root.append(style, canvas);
+    root.adoptedStyleSheets = [sheet()];
+    root.append(canvas);
     this.#surface = new CanvasSurface(canvas);
     this.#ready = new Promise((resolve, reject) => {
       this.#resolveReady = resolve;
@@ -226,7 +240,11 @@ export class TarnelControl extends HTMLElement {
   // The Properties verb: the property frame with the control's one page.
   showProperties() {
     this.#closeMenu();
-    return showPropertyFrame(this.shadowRoot, typeInfo.controlClass.typeName, typeInfo.propertyPageCaption);
+    const state = this.#control ? this.saveState() : null;
+    const pixels = { width: this.clientWidth || CANVAS_WIDTH, height: this.clientHeight || CANVAS_HEIGHT };
+    return showPropertyFrame(
+      this.shadowRoot, typeInfo.controlClass.typeName, typeInfo.propertyPageCaption, state, pixels,
+    );
   }
 
   // ---- Calls, paints and replays ---------------------------------------------------------

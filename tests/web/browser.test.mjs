@@ -330,7 +330,7 @@ describe('<tarnel-control> in chromium', () => {
     await page.close();
   });
 
-  test('the Properties verb opens the empty General page', async () => {
+  test('the Properties verb opens the General page with the version and the extent', async () => {
     const { page } = await openPage();
     await page.evaluate(() => place('props').ready);
     await page.click('#props', { button: 'right' });
@@ -338,7 +338,11 @@ describe('<tarnel-control> in chromium', () => {
     const dialog = page.locator('#props dialog[part=properties]');
     await dialog.waitFor();
     assert.equal(await dialog.locator('[role=tab]').textContent(), 'General');
-    assert.equal(await dialog.locator('[role=tabpanel] *').count(), 0);
+    const terms = await dialog.locator('[role=tabpanel] dt').allTextContents();
+    const values = await dialog.locator('[role=tabpanel] dd').allTextContents();
+    assert.deepEqual(terms, ['Version', 'Extent']);
+    assert.deepEqual(values, ['1.0 (0x00010000)', '9313 × 7620 (0.01 mm), 352 × 288 pixels']);
+    assert.equal(await dialog.locator('[role=tabpanel] input').count(), 0, 'nothing to edit');
     await dialog.getByRole('button', { name: 'OK' }).click();
     await dialog.waitFor({ state: 'detached' });
     await page.close();

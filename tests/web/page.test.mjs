@@ -1,0 +1,292 @@
+// The demonstration page in chromium, used as a reader would: through its form, buttons and
+// keyboard, checking what it says against the control's own numbers and pixels.
+import assert from 'node:assert/strict';
+import { describe, test } from 'node:test';
+
+import { browserSession } from './site.mjs';
+
+const session = browserSession();
+const STRICT_POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
+
+// The page at `file` with its errors, console errors and policy violations collected. With
+// `policy`, every response carries that Content-Security-Policy instead of the server's.
+async function openPage(file = '', { policy = null } = {}) {
+  const page = await session.browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  page.on('console', (message) => message.type() === 'error' && errors.push(message.text()));
+  if (policy) {
+    await page.route('**/*', async (route) => {
+      const response = await route.fetch();
+      const headers = { ...response.headers(), 'content-security-policy': policy };
+      await route.fulfill({ response, headers });
+    });
+  }
+  await page.addInitScript(() => {
+    window.violations = [];
+    document.addEventListener('securitypolicyviolation', (e) => window.violations.push(e.violatedDirective));
+  });
+  await page.goto(new URL(file, session.site.url).href);
+  return { page, errors };
+}
+
+async function openDemo(options) {
+  const opened = await openPage('', options);
+  await opened.page.evaluate(async () => {
+    const control = document.getElementById('control');
+    await control.ready;
+    // Counts of the control's events, and a promise for the end of the next replay.
+    window.seen = { frames: [] };
+    control.addEventListener('timeupdate', (e) => window.seen.frames.push(e.detail));
+    window.nextEnd = () => new Promise((resolve) => control.addEventListener('ended', resolve, { once: true }));
+    window.pixel = (x, y) =>
+      Array.from(control.shadowRoot.querySelector('canvas').getContext('2d').getImageData(x, y, 1, 1).data.slice(0, 3));
+  });
+  // The title screen's replay.
+  await opened.page.waitForFunction(() => !document.getElementById('control').playing);
+  return opened;
+}
+
+// Clicks (or presses a key on) what `act` names and waits for the replay it starts to end.
+async function andWait(page, act) {
+  const ended = page.evaluate(() => window.nextEnd());
+  await act();
+  await ended;
+}
+
+const text = (page, selector) => page.textContent(selector);
+
+describe('the demonstration page', () => {
+  test('the chart and the position line describe the buffer on screen, or the chart hides', async () => {
+    const { page, errors } = await openDemo();
+    await page.selectOption('#sequence', '1');
+    await page.selectOption('#mode', '9');
+    await andWait(page, () => page.click('#run'));
+    const labels = await page.evaluate(() => document.getElementById('control').frameLabels);
+    const bits = labels.map((l) => Number(/^(\d+) bits$/.exec(l)[1]));
+    // Mode 9 on the synthetic square: the intra frame, then vectors only.
+    assert.deepEqual(bits, [104544, ...Array(24).fill(3624)]);
+    assert.equal(await page.isVisible('#chart'), true);
+    assert.match(await text(page, '#chart-caption'), /buffer 0, mode 9 \(stream\) on the synthetic square at step 8: 191520 bits in all, largest 104544 bits \(frame 0\)/);
+    assert.equal(await text(page, '#position'), 'Buffer 0, frame 24: 3624 bits');
+    // Bars on a 0…200k axis over a 96-pixel plot: frame 0 is 50 pixels high, frame 24 two.
+    const bar = await page.evaluate(() => {
+      const ctx = document.getElementById('chart').getContext('2d');
+      const blue = (x, y) => ctx.getImageData(x, y, 1, 1).data[2] === 153;
+      return [blue(50, 52), blue(50, 51), blue(340, 100), blue(340, 99)];
+    });
+    assert.deepEqual(bar, [true, false, true, false]);
+
+    // Another mode into the other buffer: its frames carry no bits, the chart goes.
+    await page.selectOption('#mode', '1');
+    await page.selectOption('#target', '1');
+    await andWait(page, () => page.click('#run'));
+    assert.equal(await page.isVisible('#chart-figure'), false);
+    assert.equal(await text(page, '#position'), 'Buffer 1, frame 24');
+    // Back to buffer 0: its bits are still true, so the chart returns.
+    await andWait(page, () => page.click('[aria-label="Buffer 0 transport"] >> text=Last'));
+    assert.equal(await page.isVisible('#chart-figure'), true);
+    assert.equal(await text(page, '#position'), 'Buffer 0, frame 24: 3624 bits');
+    // A plain sequence loaded into buffer 0 replaces the pictures the bits described.
+    await page.selectOption('#target', '0');
+    await andWait(page, () => page.click('#load'));
+    assert.equal(await page.isVisible('#chart-figure'), false);
+    assert.equal(await text(page, '#position'), 'Buffer 0, frame 24');
+    assert.doesNotMatch(await text(page, '#status'), /bits/);
+    // And a mode that is not a bits mode into the bits buffer hides it too.
+    await page.selectOption('#mode', '7');
+    await andWait(page, () => page.click('#run'));
+    assert.equal(await page.isVisible('#chart-figure'), true);
+    await page.selectOption('#mode', '4');
+    await andWait(page, () => page.click('#run'));
+    assert.equal(await page.isVisible('#chart-figure'), false);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test('beside the command box the page says what the text selects, or why nothing', async () => {
+    const { page } = await openDemo();
+    const cases = [
+      ['buffout[1] quant seq[3],8', true, 'Selects mode 6 (quant) on sequence 3 (basket) at step 8 into buffer 1.'],
+      ['buffout[0] strem seq[2],8', false, '“strem” is not a mode word'],
+      ['buffout[0] stream seq[2], 8', false, 'stream needs a step after the comma, as in seq[2],8: “8” after the blank is a separate word'],
+      ['buffout[0] stream seq[2]', false, 'stream needs a step after the comma'],
+      ['buffout[0] diff sq[2]', false, 'diff takes the argument seq[S], and “sq[2]” is not of that form'],
+      ['stream seq[2],8', false, 'the text must begin with buffout[B]'],
+      ['buffout[0]', false, 'a mode word must follow buffout[0]'],
+      ['buffout[0] DIFF seq[7]', false, 'sequence 7 is not 1, 2 or 3'],
+      ['buffout[4] mv seq[2]', false, 'buffer 4 is neither 0 nor 1'],
+      ['buffout[0] quant seq[2],99999', true, 'at step -31073'],
+    ];
+    for (const [command, selects, expected] of cases) {
+      await page.fill('#command', command);
+      const reading = await text(page, '#reading');
+      assert.ok(reading.includes(expected), `${command}: ${reading}`);
+      assert.equal(await page.locator('#reading.nothing').count(), selects ? 0 : 1, command);
+    }
+    // The words come from the control's grammar: the page's reading equals the element's.
+    assert.deepEqual(
+      await page.evaluate(() => document.getElementById('control').readCommand('buffout[1] Quant seq[2],4 x')),
+      { buffer: 1, word: 'Quant', mode: 6, takesStep: true, argument: 'seq[2],4', sequence: 2, step: 4,
+        requestsMode: true, ignored: 'x' },
+    );
+    await page.close();
+  });
+
+  test('Run plays the buffer the command names; Enter runs; an edited text is never lost', async () => {
+    const { page } = await openDemo();
+    assert.equal(await page.inputValue('#target'), '0');
+    await page.fill('#command', 'buffout[1] diff seq[1]');
+    await page.evaluate(() => { window.seen.frames.length = 0; });
+    await andWait(page, () => page.press('#command', 'Enter'));
+    const frames = await page.evaluate(() => window.seen.frames);
+    assert.equal(frames.length, 25);
+    assert.ok(frames.every((f) => f.buffer === 1));
+    // Frame 24 of the difference, shown as its low 8 bits: 128 where nothing changed, 200 + 128
+    // where the square arrived, -200 + 128 where it left.
+    const probe = await page.evaluate(() => [[5, 287], [230, 128], [252, 150], [202, 102]].map(([x, y]) => window.pixel(x, y)[0]));
+    assert.deepEqual(probe, [128, 128, 328 & 255, -72 & 255]);
+    assert.match(await text(page, '#log'), /dalPlay\(1, 0\)/);
+
+    // A selector change keeps the edited text and offers the selectors' one.
+    await page.selectOption('#mode', '6');
+    assert.equal(await page.inputValue('#command'), 'buffout[1] diff seq[1]');
+    assert.equal(await page.isVisible('#stale'), true);
+    assert.equal(await text(page, '#stale-text'), 'buffout[0] quant seq[2],8');
+    await page.click('#reset-command');
+    assert.equal(await page.inputValue('#command'), 'buffout[0] quant seq[2],8');
+    assert.equal(await page.isVisible('#stale'), false);
+    // Unedited, the text follows the selectors again.
+    await page.selectOption('#sequence', '3');
+    assert.equal(await page.inputValue('#command'), 'buffout[0] quant seq[3],8');
+    // Enter in the step box runs too.
+    await page.fill('#step', '12');
+    await andWait(page, () => page.press('#step', 'Enter'));
+    assert.match(await text(page, '#log'), /kovCommand\("buffout\[0\] quant seq\[3\],12"\)/);
+    await page.close();
+  });
+
+  test('the step box says what it sends and what the coder does with it', async () => {
+    const { page } = await openDemo();
+    const calls = () => page.locator('#log li').count();
+    const cases = [
+      // [any 16-bit step, typed, sent in the text or null when the page refuses, words said]
+      [false, '8', '8', 'Step 8: DCT coefficients smaller than 24 in magnitude become 0; the others are rebuilt in steps of 16.'],
+      [false, '0', null, '0 is outside 1…64, the steps offered. Tick “Any 16-bit step” to send it.'],
+      [false, '65', null, '65 is outside 1…64'],
+      [false, '2.7', '2', '2.7 is not a whole number: the command carries 2.'],
+      [true, '0', '0', 'Step 0: the quantizer leaves every coefficient as it is'],
+      [true, '-5', '-5', 'no coder sends a negative step'],
+      [true, '200', '200', 'Above 64 almost every coefficient'],
+      [true, '99999', null, 'The control would keep the low 16 bits of 99999, step -31073'],
+    ];
+    for (const [any, typed, sent, words] of cases) {
+      await page.setChecked('#any-step', any);
+      await page.fill('#step', typed);
+      const meaning = await text(page, '#step-meaning');
+      assert.ok(meaning.includes(words), `${typed}: ${meaning}`);
+      const before = await calls();
+      if (sent === null) {
+        await page.click('#run');
+        assert.equal(await calls(), before, `${typed} is not sent`);
+        assert.match(await text(page, '#status'), /^Not sent: /);
+      } else {
+        assert.equal(await page.inputValue('#command'), `buffout[0] stream seq[2],${sent}`);
+        assert.equal(await page.getAttribute('#step', 'max'), any ? '32767' : '64');
+      }
+    }
+    // The control still takes any 16-bit step: step 0 through the page codes nothing away.
+    await page.setChecked('#any-step', true);
+    await page.fill('#step', '0');
+    await page.selectOption('#sequence', '1');
+    await andWait(page, () => page.click('#run'));
+    assert.match(await text(page, '#log'), /kovCommand\("buffout\[0\] stream seq\[1\],0"\)/);
+    await page.close();
+  });
+
+  test('"Calls made" shows whole numbers from item 10 on', async () => {
+    const { page } = await openDemo();
+    for (let i = 0; i < 12; i++) {
+      await andWait(page, () => page.click('[aria-label="Buffer 0 transport"] >> text=Next'));
+    }
+    const items = await page.evaluate(() => {
+      const log = document.getElementById('log').getBoundingClientRect();
+      return [...document.querySelectorAll('#log li .number')].map((n) => {
+        const r = n.getBoundingClientRect();
+        return { text: n.textContent, inside: r.left >= log.left && r.right <= log.right, whole: n.scrollWidth <= n.clientWidth + 1 };
+      });
+    });
+    assert.equal(items.length, 12);
+    assert.deepEqual(items.map((i) => i.text), Array.from({ length: 12 }, (_, k) => `${k + 1}.`));
+    for (const item of items) assert.ok(item.inside && item.whole, `${item.text} is shown whole`);
+    await page.close();
+  });
+
+  test('the status line announces only the start and the end of a run', async () => {
+    const { page } = await openDemo();
+    assert.equal(await page.getAttribute('#status', 'aria-live'), 'polite');
+    assert.equal(await page.getAttribute('#position', 'aria-live'), null);
+    await page.evaluate(() => {
+      window.statusChanges = [];
+      new MutationObserver(() => window.statusChanges.push(document.getElementById('status').textContent))
+        .observe(document.getElementById('status'), { childList: true, characterData: true, subtree: true });
+    });
+    await page.selectOption('#sequence', '1');
+    await andWait(page, () => page.click('#run'));
+    const changes = await page.evaluate(() => window.statusChanges);
+    assert.equal(changes.length, 2, changes.join(' | '));
+    assert.match(changes[0], /^Running: Selects mode 9/);
+    assert.match(changes[1], /^Done: buffer 0 holds mode 9 \(stream\) on the synthetic square at step 8; 191520 bits in all\.$/);
+    assert.equal(await text(page, '#position'), 'Buffer 0, frame 24: 3624 bits');
+    await page.close();
+  });
+
+  test('Properties, from its button or the right-click verb, shows the version and the extent', async () => {
+    const { page } = await openDemo();
+    const saved = await page.evaluate(() => document.getElementById('control').saveState());
+    await page.focus('#properties');
+    await page.keyboard.press('Enter');
+    const dialog = page.locator('#control dialog[part=properties]');
+    await dialog.waitFor();
+    const panel = await dialog.locator('[role=tabpanel]').textContent();
+    assert.match(panel, /Version1\.0 \(0x00010000\)/);
+    assert.ok(panel.includes(`Extent${saved.extent.width} × ${saved.extent.height} (0.01 mm), 352 × 288 pixels`), panel);
+    await page.keyboard.press('Enter');  // OK has the focus
+    await dialog.waitFor({ state: 'detached' });
+    await page.click('#control', { button: 'right' });
+    await page.locator('#control [role=menuitem]').click();
+    await dialog.waitFor();
+    assert.match(await dialog.locator('[role=tabpanel]').textContent(), /Version1\.0/);
+    await page.close();
+  });
+
+  test(`the page runs under exactly "${STRICT_POLICY}" with no console error`, async () => {
+    const { page, errors } = await openDemo({ policy: STRICT_POLICY });
+    // The element's own styles apply (a constructed sheet, not an inline <style>).
+    const shadow = await page.evaluate(() => {
+      const canvas = document.getElementById('control').shadowRoot.querySelector('canvas');
+      return getComputedStyle(canvas).display;
+    });
+    assert.equal(shadow, 'block');
+    await page.selectOption('#sequence', '1');
+    await andWait(page, () => page.click('#run'));
+    assert.equal(await page.isVisible('#chart'), true);
+    assert.deepEqual(await page.evaluate(() => window.pixel(230, 128)), [200, 200, 200]);
+    await page.click('#about');
+    await page.locator('#control dialog[part=about] button').click();
+    assert.deepEqual(await page.evaluate(() => window.violations), []);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test('the embedding example of the README works on our server as written', async () => {
+    const { page, errors } = await openPage('example.html', { policy: STRICT_POLICY });
+    await page.waitForFunction(() => document.getElementById('labels').textContent !== '', null, { timeout: 20000 });
+    const labels = (await text(page, '#labels')).split('\n');
+    assert.equal(labels.length, 25);
+    for (const label of labels) assert.match(label, /^\d+ bits$/);
+    assert.deepEqual(await page.evaluate(() => window.violations), []);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});

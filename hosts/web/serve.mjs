@@ -1,12 +1,30 @@
 // A small static server for the demonstration site, on 127.0.0.1 only. Every response carries
 // the strict script policy the page and the element are built for.
 //   node serve.mjs [SITE_DIR] [--port N]     (port 0 picks a free one)
+//
+// It keeps serving whatever clients do: a file is sent through a pipeline that closes it when
+// the client goes away, a full file table answers 503 until descriptors are free again, slow
+// or silent clients are dropped after the timeouts below, and at most `maxConnections` sockets
+// are open at once. Only regular files whose real path (links resolved) lies inside the real
+// site root are served.
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
+import { pipeline } from 'node:stream';
 import { fileURLToPath } from 'node:url';
 
 export const CONTENT_SECURITY_POLICY = "script-src 'self' 'wasm-unsafe-eval'";
+
+// Chosen for one teacher's machine: a page loads a handful of files, so 128 sockets are
+// plenty, and a request that has not arrived whole within 10 s is not a browser's.
+export const SERVER_LIMITS = Object.freeze({
+  headersTimeoutMs: 10_000, // the request's head must arrive within this
+  requestTimeoutMs: 20_000, // ... and the whole request (GET and HEAD have no body)
+  idleTimeoutMs: 30_000, // a socket with no traffic either way is closed
+  keepAliveTimeoutMs: 5_000,
+  checkIntervalMs: 1_000, // how often the request timeouts are checked
+  maxConnections: 128,
+});
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
@@ -20,8 +38,11 @@ const TYPES = {
   '.png': 'image/png',
 };
 
-// The file under `root` that `urlPath` names, or null for anything outside it.
-function resolveFile(root, urlPath) {
+// Errors that mean "no descriptor free now" rather than "no such file".
+const OUT_OF_DESCRIPTORS = new Set(['EMFILE', 'ENFILE']);
+
+// The path under `root` that `urlPath` names before links are resolved, or null.
+function lexicalFile(root, urlPath) {
   let decoded;
   try {
     decoded = decodeURIComponent(urlPath.split('?')[0]);
@@ -34,41 +55,97 @@ function resolveFile(root, urlPath) {
   return file.startsWith(root + path.sep) ? file : null;
 }
 
-export function createSiteServer(siteDir) {
-  const root = path.resolve(siteDir);
-  return http.createServer((request, response) => {
-    const headers = {
-      'Content-Security-Policy': CONTENT_SECURITY_POLICY,
-      'X-Content-Type-Options': 'nosniff',
-      'Cache-Control': 'no-cache',
-    };
+// The real path of the file `urlPath` names when it lies inside the real `root`, else null.
+async function realFile(root, urlPath) {
+  const file = lexicalFile(root, urlPath);
+  if (!file) return null;
+  let real;
+  try {
+    real = await fs.promises.realpath(file);
+  } catch (error) {
+    if (OUT_OF_DESCRIPTORS.has(error.code)) throw error;
+    return null;
+  }
+  return real.startsWith(root + path.sep) ? real : null;
+}
+
+export function createSiteServer(siteDir, limits = {}) {
+  const l = { ...SERVER_LIMITS, ...limits };
+  const root = fs.realpathSync(path.resolve(siteDir));
+  const headers = {
+    'Content-Security-Policy': CONTENT_SECURITY_POLICY,
+    'X-Content-Type-Options': 'nosniff',
+    'Cache-Control': 'no-cache',
+  };
+  const plain = (response, status, text, extra = {}) =>
+    response.writeHead(status, { ...headers, 'Content-Type': 'text/plain', ...extra }).end(text);
+
+  async function answer(request, response) {
     if (request.method !== 'GET' && request.method !== 'HEAD') {
       response.writeHead(405, { ...headers, Allow: 'GET, HEAD' }).end();
       return;
     }
-    const file = resolveFile(root, request.url);
-    fs.stat(file ?? '', (error, stats) => {
-      if (!file || error || !stats.isFile()) {
-        response.writeHead(404, { ...headers, 'Content-Type': 'text/plain' }).end('not found\n');
+    let file;
+    let handle;
+    try {
+      file = await realFile(root, request.url);
+      // O_NOFOLLOW: a link put in place of the checked file after the check is not followed.
+      if (file) handle = await fs.promises.open(file, fs.constants.O_RDONLY | fs.constants.O_NOFOLLOW);
+    } catch (error) {
+      if (OUT_OF_DESCRIPTORS.has(error.code)) {
+        plain(response, 503, 'busy, try again\n', { 'Retry-After': '1' });
         return;
       }
-      response.writeHead(200, {
-        ...headers,
-        'Content-Type': TYPES[path.extname(file)] ?? 'application/octet-stream',
-        'Content-Length': stats.size,
-      });
-      if (request.method === 'HEAD') response.end();
-      else fs.createReadStream(file).pipe(response);
+    }
+    const stats = await handle?.stat().catch(() => null);
+    if (!stats?.isFile()) {
+      await handle?.close().catch(() => {});
+      plain(response, 404, 'not found\n');
+      return;
+    }
+    response.writeHead(200, {
+      ...headers,
+      'Content-Type': TYPES[path.extname(file)] ?? 'application/octet-stream',
+      'Content-Length': stats.size,
     });
-  });
+    if (request.method === 'HEAD') {
+      await handle.close().catch(() => {});
+      response.end();
+      return;
+    }
+    // The pipeline destroys the file stream (closing the handle) when the client goes away.
+    pipeline(handle.createReadStream(), response, () => {});
+  }
+
+  const server = http.createServer(
+    {
+      headersTimeout: l.headersTimeoutMs,
+      requestTimeout: l.requestTimeoutMs,
+      keepAliveTimeout: l.keepAliveTimeoutMs,
+      connectionsCheckingInterval: l.checkIntervalMs,
+    },
+    (request, response) => {
+      answer(request, response).catch(() => {
+        if (!response.headersSent) plain(response, 500, 'server error\n');
+        else response.destroy();
+      });
+    },
+  );
+  server.maxConnections = l.maxConnections;
+  // Without a 'timeout' listener a socket idle this long is destroyed.
+  server.setTimeout(l.idleTimeoutMs);
+  return server;
 }
 
-// Listens on 127.0.0.1; resolves with the site's URL.
-export function serveSite(siteDir, port = 0) {
-  const server = createSiteServer(siteDir);
+// Listens on 127.0.0.1; resolves with the site's URL. Errors after listening are reported
+// and serving goes on.
+export function serveSite(siteDir, port = 0, limits = {}) {
+  const server = createSiteServer(siteDir, limits);
   return new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(port, '127.0.0.1', () => {
+      server.off('error', reject);
+      server.on('error', (error) => console.error(`tarnel server: ${error.message}`));
       resolve({ server, url: `http://127.0.0.1:${server.address().port}/` });
     });
   });

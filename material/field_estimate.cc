@@ -12,14 +12,16 @@ const uint8_t* frameAt(const uint8_t* frames, int width, int height, int f) {
 
 }  // namespace
 
-void estimateSequenceMotion(const uint8_t* frames, int width, int height,
-                            const MotionSearch& search, MotionField& field) {
+SearchWork estimateSequenceMotion(const uint8_t* frames, int width, int height,
+                                  const MotionSearch& search, MotionField& field) {
     std::memset(field.vectors[0], 0, sizeof field.vectors[0]);
+    SearchWork work;
     for (int f = 1; f < kFrameCount; ++f) {
         const LumaPlane current{frameAt(frames, width, height, f), width, height, width};
         const LumaPlane reference{frameAt(frames, width, height, f - 1), width, height, width};
-        estimateFrameMotion(current, reference, search, &field.vectors[f][0][0]);
+        work += estimateFrameMotion(current, reference, search, &field.vectors[f][0][0]);
     }
+    return work;
 }
 
 FieldCost measureField(const uint8_t* frames, int width, int height, int blockSize,

@@ -32,9 +32,9 @@ void buildSyntheticField(MotionField& field);
 
 // The field of 25 frames stored one after another (width x height bytes each, no gaps), which
 // tile into exactly the field's 44 x 36 blocks: width = 44 * blockSize, height = 36 * blockSize.
-// Frame 0 is all zero.
-void estimateSequenceMotion(const uint8_t* frames, int width, int height,
-                            const MotionSearch& search, MotionField& field);
+// Frame 0 is all zero. Returns what the 24 frame searches did.
+SearchWork estimateSequenceMotion(const uint8_t* frames, int width, int height,
+                                  const MotionSearch& search, MotionField& field);
 
 // What a field gains over zero vectors on frames 1 ... 24, block by block.
 struct FieldCost {

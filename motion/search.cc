@@ -1,10 +1,82 @@
 // Exhaustive block matching: every candidate vector whose referenced block lies inside the
-// plane is tried, so the result depends only on the samples, never on a search order heuristic.
-#include <algorithm>
+// plane is considered, so the result depends only on the samples, never on a search order
+// heuristic. A candidate is ruled out without computing its sum of absolute differences when
+// the difference of the two blocks' sums, a lower bound of it, already exceeds the best cost:
+// the result is exactly that of trying every one.
+#include <vector>
 
-#include "motion/motion.h"
+#include "motion/candidate.h"
 
 namespace tarnel {
+namespace {
+
+// The sum of every blockSize x blockSize window of a plane, by the window's top-left corner.
+// Sums stay below 64 * 256, so 16 bits hold them and the bounds of a row are computed in a
+// loop the compiler vectorizes.
+class WindowSums {
+public:
+    WindowSums(const LumaPlane& plane, int size)
+        : width_(plane.width - size + 1),
+          sums_(static_cast<size_t>(width_) * (plane.height - size + 1)) {
+        // Column sums of `size` rows, slid down the plane; each row of windows slides across.
+        std::vector<uint32_t> columns(plane.width, 0);
+        for (int y = 0; y < plane.height; ++y) {
+            const uint8_t* in = plane.samples + y * plane.stride;
+            for (int x = 0; x < plane.width; ++x) columns[x] += in[x];
+            if (y >= size) {
+                const uint8_t* out = in - size * plane.stride;
+                for (int x = 0; x < plane.width; ++x) columns[x] -= out[x];
+            }
+            if (y < size - 1) continue;
+            uint16_t* row = &sums_[static_cast<size_t>(y - size + 1) * width_];
+            uint32_t sum = 0;
+            for (int x = 0; x < size; ++x) sum += columns[x];
+            row[0] = static_cast<uint16_t>(sum);
+            for (int x = 1; x < width_; ++x) {
+                sum += columns[x + size - 1] - columns[x - 1];
+                row[x] = static_cast<uint16_t>(sum);
+            }
+        }
+    }
+    const uint16_t* at(int x, int y) const { return &sums_[static_cast<size_t>(y) * width_ + x]; }
+
+private:
+    int width_;
+    std::vector<uint16_t> sums_;
+};
+
+constexpr int kMaxCandidatesPerRow = 32;  // 2 * the largest range
+
+MotionVector fullSearch(const BlockCandidates& block, int size, int x0, int y0,
+                        const WindowSums& reference, SadKernel sad, SearchWork& work) {
+    work.candidates += block.count();
+    Candidate best = block.evaluate(sad, 0, 0);
+    ++work.evaluations;
+    int blockSum = 0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) blockSum += block.block[y * block.blockStride + x];
+    const int count = block.dxHigh - block.dxLow + 1;
+    uint16_t bound[kMaxCandidatesPerRow];
+    for (int dy = block.dyLow; dy <= block.dyHigh; ++dy) {
+        const uint16_t* sums = reference.at(x0 + block.dxLow, y0 + dy);
+        for (int i = 0; i < count; ++i) {
+            const int d = sums[i] - blockSum;
+            bound[i] = static_cast<uint16_t>(d < 0 ? -d : d);
+        }
+        for (int i = 0; i < count; ++i) {
+            // An equal bound may still tie on cost and win on length.
+            if (bound[i] > best.cost) continue;
+            const int dx = block.dxLow + i;
+            if (dx == 0 && dy == 0) continue;
+            const Candidate c = block.evaluate(sad, dx, dy);
+            ++work.evaluations;
+            if (c.beats(best)) best = c;
+        }
+    }
+    return {best.dx, best.dy};
+}
+
+}  // namespace
 
 int searchBlockCols(const LumaPlane& plane, const MotionSearch& search) {
     return plane.width / search.blockSize;
@@ -14,44 +86,27 @@ int searchBlockRows(const LumaPlane& plane, const MotionSearch& search) {
     return plane.height / search.blockSize;
 }
 
-void estimateFrameMotion(const LumaPlane& current, const LumaPlane& reference,
-                         const MotionSearch& search, MotionVector* vectors) {
+SearchWork estimateFrameMotion(const LumaPlane& current, const LumaPlane& reference,
+                               const MotionSearch& search, MotionVector* vectors) {
     const SadKernel sad = sadKernel(search.blockSize);
     const int b = search.blockSize;
-    const int r = search.range;
     const int rows = searchBlockRows(current, search);
     const int cols = searchBlockCols(current, search);
-    for (int by = 0; by < rows; ++by) {
-        for (int bx = 0; bx < cols; ++bx) {
-            const int x0 = bx * b;
-            const int y0 = by * b;
-            const uint8_t* block = current.samples + y0 * current.stride + x0;
-            // Candidates keep the referenced block inside the plane.
-            const int dyLow = std::max(-r, -y0);
-            const int dyHigh = std::min(r - 1, reference.height - b - y0);
-            const int dxLow = std::max(-r, -x0);
-            const int dxHigh = std::min(r - 1, reference.width - b - x0);
-            MotionVector best{0, 0};
-            uint32_t bestSad = UINT32_MAX;
-            int bestLength = 0;
-            for (int dy = dyLow; dy <= dyHigh; ++dy) {
-                const uint8_t* row = reference.samples + (y0 + dy) * reference.stride + x0;
-                for (int dx = dxLow; dx <= dxHigh; ++dx) {
-                    const uint32_t cost = sad(block, current.stride, row + dx, reference.stride);
-                    if (cost > bestSad) continue;
-                    const int length = dx * dx + dy * dy;
-                    // Raster order breaks the remaining ties: an equal candidate found later
-                    // never replaces the earlier one.
-                    if (cost < bestSad || length < bestLength) {
-                        best = {dx, dy};
-                        bestSad = cost;
-                        bestLength = length;
-                    }
-                }
+    SearchWork work;
+    if (search.method == SearchMethod::full) {
+        const WindowSums referenceSums(reference, b);
+        for (int by = 0; by < rows; ++by)
+            for (int bx = 0; bx < cols; ++bx) {
+                const BlockCandidates block(current, reference, search, bx * b, by * b);
+                *vectors++ = fullSearch(block, b, bx * b, by * b, referenceSums, sad, work);
             }
-            *vectors++ = best;
-        }
+        return work;
     }
+    for (int by = 0; by < rows; ++by)
+        for (int bx = 0; bx < cols; ++bx)
+            *vectors++ = patternSearch(BlockCandidates(current, reference, search, bx * b, by * b),
+                                       search, sad, work);
+    return work;
 }
 
 }  // namespace tarnel

@@ -25,6 +25,18 @@ constexpr ModeWord kModeWords[] = {
 
 }  // namespace
 
+const char* modeWord(int16_t mode) {
+    for (const ModeWord& row : kModeWords)
+        if (row.mode == mode) return row.word;
+    return nullptr;
+}
+
+bool modeTakesStep(int16_t mode) {
+    for (const ModeWord& row : kModeWords)
+        if (row.mode == mode) return row.takesStep;
+    return false;
+}
+
 KovCommandReading readKovCommand(std::string_view txt) {
     // The third word is never used by the control; it is read only to report what was left.
     const ScanFields command = scanPattern(txt, "buffout[%d] %s %s %s");
@@ -55,9 +67,13 @@ void CtarnelCtrl::kovCommand(std::string_view txt) {
     if (reading.requestsMode) requestedMode = reading.mode;
 }
 
-void CtarnelCtrl::dalCommand(std::string_view txt) {
+bool dalCommandReplays(std::string_view txt) {
     const ScanFields command = scanPattern(txt, "buff[%d] %s %s %s");
-    if (equalsIgnoringCase(command.words[1], "test")) {
+    return equalsIgnoringCase(command.words[1], "test");
+}
+
+void CtarnelCtrl::dalCommand(std::string_view txt) {
+    if (dalCommandReplays(txt)) {
         targetBuffer = 0;
         setSequenceNumber = 0;
         setSequenceRequest = 1;

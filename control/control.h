@@ -11,10 +11,31 @@
 #include <string_view>
 
 #include "material/material.h"
+#include "modes/modes.h"
 #include "platform/platform.h"
 #include "present/present.h"
 
 namespace tarnel {
+
+// What one paint did, for hosts that show, name or check its pictures without re-deriving the
+// draw cycle. Every OnDraw writes a new one.
+struct PaintReport {
+    bool painted = false;  // false: no surface was given and nothing happened
+    // The set-sequence copy: sequence 1..3 copied into copyBuffer (0 or 1); 0 when none.
+    int16_t copiedSequence = 0;
+    int16_t copyBuffer = kNoBuffer;
+    // The mode that ran, 1..9 (0: none), and what it read; job.targetBuffer may name no
+    // display buffer, in which case the mode wrote none.
+    int16_t mode = 0;
+    ModeJob job{};
+    // Frames firstFrame .. firstFrame + frameCount - 1 of presentedBuffer were presented in
+    // that order, one image copy each (frameCount 0: none), each with its label when
+    // labelsDrawn.
+    int16_t presentedBuffer = kNoBuffer;
+    PresentedFrames frames;
+    bool labelsDrawn = false;
+    bool titleDrawn = false;  // the title screen, drawn after everything else of the paint
+};
 
 class CtarnelCtrl {
 public:
@@ -34,12 +55,18 @@ public:
     // The paint: no surface means no change; otherwise set-sequence copy, at most one mode,
     // rate alignment, play, title screen, then the one-shot flags are cleared.
     void OnDraw(Surface* surface, const Rect& bounds);
-
     // The QCIF material shows only inside its window: true when the mode's or the
     // set-sequence's sequence is 3.
     bool showsWindow() const {
         return sequence == kQcifSequence || setSequenceNumber == kQcifSequence;
     }
+    // Labels are drawn over the pictures of `buffer`: they are on and describe that buffer.
+    bool showsLabelsOver(int16_t buffer) const {
+        return labelDisplay != 0 && labelledBuffer == buffer;
+    }
+
+    // What the last OnDraw did.
+    const PaintReport& lastPaint() const { return lastPaint_; }
 
     // Request state.
     uint8_t setSequenceRequest = 0;
@@ -64,7 +91,13 @@ public:
 private:
     Host& host_;
     Clock& clock_;
+    PaintReport lastPaint_;
 };
+
+// The command word of mode 1..9 ("diff" ... "stream"), nullptr for any other number.
+const char* modeWord(int16_t mode);
+// True for the modes whose argument carries a quantizer step (5, 6, 8 and 9).
+bool modeTakesStep(int16_t mode);
 
 // What a kovCommand text reads, field by field; kovCommand applies exactly this. A field the
 // text does not reach is empty and leaves its request field unchanged. Values are stored as
@@ -82,6 +115,9 @@ struct KovCommandReading {
 };
 
 KovCommandReading readKovCommand(std::string_view txt);
+
+// True when a dalCommand text asks for the replay of buffer 0 (its second word is "test").
+bool dalCommandReplays(std::string_view txt);
 
 // How every host hands text to the parser: UTF-8 decoded, characters up to U+00FF as their
 // Latin-1 byte, every other character (and every malformed sequence) as '?'.

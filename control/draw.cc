@@ -8,7 +8,10 @@
 namespace tarnel {
 
 void CtarnelCtrl::OnDraw(Surface* surface, const Rect& bounds) {
+    lastPaint_ = PaintReport{};
     if (surface == nullptr) return;
+    PaintReport& report = lastPaint_;
+    report.painted = true;
     Surface& paint = *surface;
     paint.setTextColor(kTextColour);
     paint.setTextBackground(kFillColour);
@@ -23,6 +26,8 @@ void CtarnelCtrl::OnDraw(Surface* surface, const Rect& bounds) {
             for (int h = 0; h < count; ++h) buffer->frames[h].assign(source[h]);
             timing.frameRate = sequenceFrameRate(setSequenceNumber);
             if (targetBuffer == labelledBuffer) labelDisplay = 0;
+            report.copiedSequence = setSequenceNumber;
+            report.copyBuffer = targetBuffer;
         }
         playRequest = 1;
         playHow = kPlayAll;
@@ -30,8 +35,11 @@ void CtarnelCtrl::OnDraw(Surface* surface, const Rect& bounds) {
 
     // At most one mode per paint; a number outside 1 ... 9 runs nothing and stays pending.
     const int16_t mode = requestedMode;
-    if (runMode(mode, ModeJob{sequence, parameter, targetBuffer}, bank, paint)) {
+    const ModeJob job{sequence, parameter, targetBuffer};
+    if (runMode(mode, job, bank, paint)) {
         requestedMode = 0;
+        report.mode = mode;
+        report.job = job;
         const bool writesBuffer = bank.displayBuffer(targetBuffer) != nullptr;
         if (modeWritesLabels(mode)) {
             labelDisplay = 1;
@@ -44,13 +52,21 @@ void CtarnelCtrl::OnDraw(Surface* surface, const Rect& bounds) {
     // Both buffers play at buffer 0's rate.
     const int32_t rate = bank.displayBuffers[0].timing.frameRate;
     bank.displayBuffers[1].timing.frameRate = rate;
-    // Labels are drawn only over the buffer they describe.
-    const bool labelled = labelDisplay != 0 && labelledBuffer == targetBuffer;
-    if (playRequest != 0)
-        presenter.play(paint, clock_, bank.displayBuffer(targetBuffer), bank.frameLabels,
-                       PresentState{showsWindow(), labelled}, rate, playHow);
+    if (playRequest != 0) {
+        const bool labels = showsLabelsOver(targetBuffer);
+        report.frames =
+            presenter.play(paint, clock_, bank.displayBuffer(targetBuffer), bank.frameLabels,
+                           PresentState{showsWindow(), labels}, rate, playHow);
+        if (report.frames.count > 0) {
+            report.presentedBuffer = targetBuffer;
+            report.labelsDrawn = labels;
+        }
+    }
 
-    if (splashRequest != 0) drawTitleScreen(paint, bounds, versionText);
+    if (splashRequest != 0) {
+        drawTitleScreen(paint, bounds, versionText);
+        report.titleDrawn = true;
+    }
 
     setSequenceRequest = 0;
     playRequest = 0;

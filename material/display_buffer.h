@@ -12,6 +12,10 @@ namespace tarnel {
 inline constexpr int kDisplayBufferCount = 2;
 // A buffer number that names no display buffer.
 inline constexpr int16_t kNoBuffer = -1;
+// The target-buffer values that select a display buffer.
+constexpr bool isDisplayBuffer(int target) {
+    return target >= 0 && target < kDisplayBufferCount;
+}
 
 struct BufferTiming {
     int32_t frameCount = kFrameCount;  // frames a set-sequence request copies

@@ -14,6 +14,19 @@ constexpr int16_t kSquareLevel = 200;
 
 }  // namespace
 
+const char* sequenceName(int sequence) {
+    switch (sequence) {
+        case kSyntheticSequence:
+            return "synthetic";
+        case kCifSequence:
+            return "claire";
+        case kQcifSequence:
+            return "basket";
+        default:
+            return nullptr;
+    }
+}
+
 int32_t sequenceFrameRate(int sequence) {
     switch (sequence) {
         case kSyntheticSequence:

@@ -56,6 +56,8 @@ inline constexpr int kSyntheticSequence = 1;
 inline constexpr int kCifSequence = 2;
 inline constexpr int kQcifSequence = 3;
 
+// Name of sequence 1..3 ("synthetic", "claire", "basket"), nullptr for any other number.
+const char* sequenceName(int sequence);
 // Frame rate of sequence 1..3 (25, 15, 30), 0 for any other number.
 int32_t sequenceFrameRate(int sequence);
 

@@ -29,6 +29,18 @@ inline constexpr int16_t kPlayPrevious = -1;
 inline constexpr int16_t kPlayLast = 100;
 inline constexpr int16_t kPlayFirst = -100;
 
+// True for the five play "how" values; any other plays nothing.
+constexpr bool isPlayHow(int16_t how) {
+    return how == kPlayAll || how == kPlayNext || how == kPlayPrevious || how == kPlayLast ||
+           how == kPlayFirst;
+}
+
+// Frames first .. first + count - 1 of a buffer, presented in that order.
+struct PresentedFrames {
+    int32_t first = 0;
+    int32_t count = 0;  // 0: nothing presented
+};
+
 // Low 8 bits of every sample as grey B, G, R, 0; one linear pass, no clipping.
 void convertCanvas(const Picture& picture, uint8_t* image);
 // Background RGB(251, 238, 206) everywhere, then the 176x144 window converted as above.
@@ -43,8 +55,10 @@ public:
                       const PresentState& state, int index);
     // Carries out a play request on `buffer` (nothing when there is none): play all at `rate`
     // frames per second (waiting 1000 / rate ms before each frame), next, previous, first, last.
-    void play(Surface& surface, Clock& clock, DisplayBuffer* buffer, const FrameLabels& labels,
-              const PresentState& state, int32_t rate, int16_t how);
+    // Returns the frames it presented.
+    PresentedFrames play(Surface& surface, Clock& clock, DisplayBuffer* buffer,
+                         const FrameLabels& labels, const PresentState& state, int32_t rate,
+                         int16_t how);
 
     const uint8_t* bitmap() const { return bitmap_.get(); }
 

@@ -25,10 +25,10 @@ void Presenter::presentFrame(Surface& surface, const DisplayBuffer* buffer,
     }
 }
 
-void Presenter::play(Surface& surface, Clock& clock, DisplayBuffer* buffer,
-                     const FrameLabels& labels, const PresentState& state, int32_t rate,
-                     int16_t how) {
-    if (buffer == nullptr) return;
+PresentedFrames Presenter::play(Surface& surface, Clock& clock, DisplayBuffer* buffer,
+                                const FrameLabels& labels, const PresentState& state, int32_t rate,
+                                int16_t how) {
+    if (buffer == nullptr) return {};
     int32_t& position = buffer->position;
     constexpr int32_t last = kFrameCount - 1;
     switch (how) {
@@ -41,7 +41,7 @@ void Presenter::play(Surface& surface, Clock& clock, DisplayBuffer* buffer,
                 presentFrame(surface, buffer, labels, state, i);
             }
             position = 0;
-            return;
+            return {0, kFrameCount};
         }
         case kPlayNext:
             position = position == last ? 0 : position + 1;
@@ -56,9 +56,10 @@ void Presenter::play(Surface& surface, Clock& clock, DisplayBuffer* buffer,
             position = last;
             break;
         default:
-            return;
+            return {};
     }
     presentFrame(surface, buffer, labels, state, position);
+    return {position, 1};
 }
 
 }  // namespace tarnel

@@ -19,19 +19,6 @@ constexpr Rgb kWhite{255, 255, 255};
 constexpr Rgb kBlack{0, 0, 0};
 constexpr Rgb kBar{0, 41, 153};
 
-const char* modeWord(int mode) {
-    switch (mode) {
-        case 7:
-            return "mvstream";
-        case 8:
-            return "predstream";
-        case 9:
-            return "stream";
-        default:
-            return "labels";
-    }
-}
-
 // The smallest of 1, 2, 5 x 10^k at least `rough`.
 int64_t niceStep(int64_t rough) {
     for (int64_t scale = 1;; scale *= 10)
@@ -63,7 +50,7 @@ std::vector<std::optional<int64_t>> labelBits(const FrameBank& bank) {
 }
 
 cairo_surface_t* drawBitsChart(const std::vector<std::optional<int64_t>>& bits,
-                               const ChartTitle& title) {
+                               const std::string& title) {
     cairo_surface_t* chart = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
     cairo_t* cr = cairo_create(chart);
     cairo_set_source_rgb(cr, 1, 1, 1);
@@ -75,10 +62,8 @@ cairo_surface_t* drawBitsChart(const std::vector<std::optional<int64_t>>& bits,
         total += *b;
         most = std::max(most, *b);
     }
-    char heading[160];
-    std::snprintf(heading, sizeof heading,
-                  "bits per frame - sequence %d, mode %d (%s) - %" PRId64 " bits in all",
-                  title.sequence, title.mode, modeWord(title.mode), total);
+    const std::string heading =
+        "bits per frame - " + title + " - " + std::to_string(total) + " bits in all";
     drawTextBox(cr, kLeft, 14, heading, kBlack, kWhite);
 
     int plotHeight = kHeight - kTop - kBottom;

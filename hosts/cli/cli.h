@@ -56,6 +56,7 @@ struct RunOptions {
     std::optional<int> sheetBuffer;  // default: the target buffer after the calls
     std::string bits;
     std::string trace;
+    bool strict = false;  // a call that selects nothing fails the run
     bool help = false;
 };
 
@@ -104,17 +105,21 @@ void drawTextBox(cairo_t* cr, double x, double y, std::string_view latin1, Rgb c
 // A B, G, R, 0 screen image copied into an RGB24 Cairo surface (any stride).
 void copyScreenImage(const uint8_t* pixels, cairo_surface_t* target, int x = 0, int y = 0);
 
-// A picture that reached the screen: the whole window at `time` ms, as PNG bytes.
+// A picture that reached the screen: the whole window at `time` ms, as PNG bytes, and the
+// frame of a display buffer it shows (buffer kNoBuffer for a progress or title picture).
 struct Frame {
     int64_t time;
     std::vector<uint8_t> png;
+    int16_t buffer = kNoBuffer;
+    int32_t frame = -1;
 };
 
 // Replays one paint's display list onto `canvas`. A picture is complete just before the next
 // image copy and at the end of the paint; each complete picture that changed the window is
-// passed to `shown` with the time of its first drawing operation.
+// passed to `shown` with the time of its first drawing operation and the index among the
+// paint's image copies of the one it begins with (-1: it begins with none).
 void replay(const RecordingSurface& paint, CairoSurface& canvas,
-            const std::function<void(int64_t time)>& shown);
+            const std::function<void(int64_t time, int image)>& shown);
 
 // ---- Outputs --------------------------------------------------------------------------------
 
@@ -150,23 +155,38 @@ bool writeLabels(FILE* file, const FrameBank& bank);
 // One line per operation: time, operation, arguments.
 void appendTrace(std::string& trace, int paint, const RecordingSurface& recording);
 
-// Contact sheet of a buffer's 25 frames with their labels.
+// What a display buffer holds, or a chart shows, as the paint reports said.
+struct Content {
+    int16_t mode = 0;      // the mode that wrote it, 0 for a copied sequence
+    int16_t sequence = 0;  // 0 (with mode 0): nothing was written
+    int16_t step = 0;      // the mode's step, for the modes that take one
+};
+// "stream, claire, step 8", "mv, synthetic", "claire" (a copied sequence) or "empty".
+std::string describe(const Content& content);
+// "display buffer 0", or "no display buffer (5)" for a value that selects none.
+std::string bufferName(int16_t buffer);
+
+// Contact sheet of a buffer's 25 frames, with their labels when `labels`.
 struct SheetInput {
     const Picture* buffer;
-    int bufferIndex;
+    std::string title;
     bool window;  // shown through the window conversion
+    bool labels;
     const FrameBank* bank;
 };
 cairo_surface_t* drawSheet(const SheetInput& input);
 
 // Bits per frame from "%d bits" labels; nullopt where a label holds no count.
 std::vector<std::optional<int64_t>> labelBits(const FrameBank& bank);
-struct ChartTitle {
-    int sequence;
-    int mode;
-};
+// `title` says what the bits are of: mode, sequence, step, buffer.
 cairo_surface_t* drawBitsChart(const std::vector<std::optional<int64_t>>& bits,
-                               const ChartTitle& title);
+                               const std::string& title);
+
+// ---- Warnings -------------------------------------------------------------------------------
+
+// What a call selects nothing of ("requests no mode", "selects no display buffer (5)"), read
+// after the call from `control`; empty when it selects what it names.
+std::string callWarning(const Call& call, const CtarnelCtrl& control);
 
 // ---- Commands -------------------------------------------------------------------------------
 

@@ -39,6 +39,10 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& options,
             options.help = true;
             continue;
         }
+        if (a == "--strict") {
+            options.strict = true;
+            continue;
+        }
         auto need = [&](size_t count) {
             if (i + count < args.size()) return true;
             error = a + " needs " + (count == 1 ? "a value" : "two values") +

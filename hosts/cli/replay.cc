@@ -3,12 +3,17 @@
 namespace tarnel::cli {
 
 void replay(const RecordingSurface& paint, CairoSurface& canvas,
-            const std::function<void(int64_t time)>& shown) {
+            const std::function<void(int64_t time, int image)>& shown) {
     bool pending = false;  // the window changed since the last picture was passed on
     bool image = false;    // ... and that change began with an image copy
     int64_t since = 0;     // time of the first change
-    auto changed = [&](int64_t time) {
-        if (!pending) since = time;
+    int images = 0;        // image copies so far
+    int begins = -1;       // the image copy the pending picture begins with, -1 for none
+    auto changed = [&](int64_t time, int copy = -1) {
+        if (!pending) {
+            since = time;
+            begins = copy;
+        }
         pending = true;
     };
     for (const DrawCommand& c : paint.commands) {
@@ -18,7 +23,7 @@ void replay(const RecordingSurface& paint, CairoSurface& canvas,
             c.op == DrawOp::copyImage ||
             (image && (c.op == DrawOp::fillRect || c.op == DrawOp::drawTextInRect));
         if (pending && startsPicture) {
-            shown(since);
+            shown(since, begins);
             pending = false;
         }
         if (c.op == DrawOp::copyImage) image = true;
@@ -44,11 +49,11 @@ void replay(const RecordingSurface& paint, CairoSurface& canvas,
                 break;
             case DrawOp::copyImage:
                 canvas.copyImage(paint.images[c.image].data());
-                changed(c.time);
+                changed(c.time, images++);
                 break;
         }
     }
-    if (pending) shown(since);
+    if (pending) shown(since, begins);
 }
 
 }  // namespace tarnel::cli

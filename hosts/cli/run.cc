@@ -72,25 +72,35 @@ struct Session {
     std::vector<Frame> frames;
     std::string trace;
     int paints = 0;
-    int16_t lastMode = 0;
-    int16_t lastModeSequence = 0;
+    Content held[2];              // what display buffers 0 and 1 hold
+    std::optional<Content> bits;  // the last bits mode that ran
+    int16_t bitsBuffer = kNoBuffer;
     bool encodeFailed = false;
 
     void paint() {
         host.repaintRequested = false;
         CtarnelCtrl& c = shell->control;
-        int16_t mode = c.requestedMode;
         recording.clear();
         c.OnDraw(&recording, Rect{0, 0, kCanvasWidth, kCanvasHeight});
         paints++;
-        if (mode >= 1 && mode <= 9 && c.requestedMode == 0) {
-            lastMode = mode;
-            lastModeSequence = c.sequence;
+        const PaintReport& report = c.lastPaint();
+        if (report.copiedSequence != 0) held[report.copyBuffer] = Content{0, report.copiedSequence};
+        if (report.mode != 0) {
+            const Content made{report.mode, report.job.sequence, report.job.step};
+            if (isDisplayBuffer(report.job.targetBuffer)) held[report.job.targetBuffer] = made;
+            if (modeWritesLabels(report.mode)) {
+                bits = made;
+                bitsBuffer = report.job.targetBuffer;
+            }
         }
         appendTrace(trace, paints, recording);
         if (!canvas) return;
-        replay(recording, *canvas, [&](int64_t time) {
+        replay(recording, *canvas, [&](int64_t time, int image) {
             Frame f{time, {}};
+            if (image >= 0 && image < report.frames.count) {
+                f.buffer = report.presentedBuffer;
+                f.frame = report.frames.first + image;
+            }
             encodeFailed |= !encodePng(canvas->surface(), f.png);
             frames.push_back(std::move(f));
         });
@@ -98,7 +108,8 @@ struct Session {
 };
 
 // Frame file names: the time in ms, zero-padded to one width so that names sort in the order
-// shown; pictures shown at the same time get _1, _2, ... after the first.
+// shown, then the buffer and frame of a display buffer's picture (0040.000ms-b0-f00.png);
+// pictures shown at the same time get _1, _2, ... after the time, which keeps that order.
 std::vector<std::string> frameNames(const std::vector<Frame>& frames) {
     int64_t latest = 0;
     for (const Frame& f : frames) latest = std::max(latest, f.time);
@@ -107,12 +118,13 @@ std::vector<std::string> frameNames(const std::vector<Frame>& frames) {
     int repeat = 0;
     for (size_t i = 0; i < frames.size(); i++) {
         repeat = i > 0 && frames[i].time == frames[i - 1].time ? repeat + 1 : 0;
-        char name[64];
-        if (repeat)
-            std::snprintf(name, sizeof name, "%0*" PRId64 ".000ms_%d.png", width, frames[i].time,
-                          repeat);
-        else
-            std::snprintf(name, sizeof name, "%0*" PRId64 ".000ms.png", width, frames[i].time);
+        char name[96];
+        int n = std::snprintf(name, sizeof name, "%0*" PRId64 ".000ms", width, frames[i].time);
+        if (repeat) n += std::snprintf(name + n, sizeof name - n, "_%d", repeat);
+        if (frames[i].buffer != kNoBuffer)
+            n += std::snprintf(name + n, sizeof name - n, "-b%d-f%02d", frames[i].buffer,
+                               frames[i].frame);
+        std::snprintf(name + n, sizeof name - n, ".png");
         names.push_back(name);
     }
     return names;
@@ -170,20 +182,19 @@ bool stageOutputs(const RunOptions& options, Session& s, StagedFiles& files, std
             return false;
         }
         // As presentation shows the frames.
-        SheetInput input{c.bank.displayBuffer(buffer)->frames, buffer, c.showsWindow(), &c.bank};
+        SheetInput input{c.bank.displayBuffer(buffer)->frames,
+                         bufferName(int16_t(buffer)) + " - " + describe(s.held[buffer]),
+                         c.showsWindow(), c.showsLabelsOver(int16_t(buffer)), &c.bank};
         if (!stagePng(files, options.sheet, drawSheet(input), error)) return false;
     }
     if (!options.bits.empty()) {
-        std::vector<std::optional<int64_t>> bits = labelBits(c.bank);
-        bool any = false;
-        for (const auto& b : bits) any |= b.has_value();
-        if (!any) {
+        if (!s.bits) {
             error = "--bits '" + options.bits +
-                    "': no frame label holds a bit count (run mvstream, predstream or stream)";
+                    "': no bits mode (mvstream, predstream or stream) ran in this run";
             return false;
         }
-        if (!stagePng(files, options.bits, drawBitsChart(bits, {s.lastModeSequence, s.lastMode}),
-                      error))
+        const std::string title = describe(*s.bits) + ", " + bufferName(s.bitsBuffer);
+        if (!stagePng(files, options.bits, drawBitsChart(labelBits(c.bank), title), error))
             return false;
     }
     if (!options.frames.empty()) {
@@ -216,6 +227,11 @@ bool writeOutputs(const RunOptions& options, Session& s, std::string& error) {
     return done;
 }
 
+// One line on standard error for a call that did nothing of what it names.
+void warn(const Call& call, const std::string& what) {
+    std::fprintf(stderr, "warning: '%s' %s\n", call.text.c_str(), what.c_str());
+}
+
 }  // namespace
 
 int run(const RunOptions& options) {
@@ -228,15 +244,39 @@ int run(const RunOptions& options) {
     if (DllGetClassObject(kControlClassId, &factory) != kOk) return fail("no control class");
     s.shell = static_cast<const ControlFactory*>(factory)->create(s.host, s.clock, s.tone);
     if (!options.frames.empty()) s.canvas = std::make_unique<CairoSurface>();
+    CtarnelCtrl& control = s.shell->control;
 
+    // A container paints a control once as soon as it shows it, before any call.
+    s.paint();
+
+    bool warned = false;
+    const Call* pendingMode = nullptr;  // the call whose mode request no paint has run yet
     for (const Call& call : calls) {
-        if (!call.method) {
-            s.paint();
-            continue;
+        if (call.method) {
+            const int16_t modeBefore = control.requestedMode;
+            invoke(control, call.method->dispid, call.args);
+            if (const std::string what = callWarning(call, control); !what.empty()) {
+                warn(call, what);
+                warned = true;
+            }
+            if (pendingMode && control.requestedMode != modeBefore) {
+                warn(*pendingMode,
+                     "requests a mode that no paint ran: '" + call.text + "' replaced it");
+                warned = true;
+                pendingMode = nullptr;
+            }
+            if (modeWord(control.requestedMode) && control.requestedMode != modeBefore)
+                pendingMode = &call;
+            if (!s.host.repaintRequested) continue;
         }
-        invoke(s.shell->control, call.method->dispid, call.args);
-        if (s.host.repaintRequested) s.paint();
+        s.paint();
+        if (control.lastPaint().mode != 0) pendingMode = nullptr;
     }
+    if (pendingMode) {
+        warn(*pendingMode, "requests a mode that no paint ran");
+        warned = true;
+    }
+    if (warned && options.strict) return 2;
     if (!writeOutputs(options, s, error)) return fail(error);
     return 0;
 }

@@ -28,8 +28,7 @@ cairo_surface_t* drawSheet(const SheetInput& input) {
     cairo_t* cr = cairo_create(sheet);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
-    drawTextBox(cr, kMargin, 8, "display buffer " + std::to_string(input.bufferIndex), kBlack,
-                kWhite);
+    drawTextBox(cr, kMargin, 8, input.title, kBlack, kWhite);
 
     auto image = std::make_unique<uint8_t[]>(kImageBytes);
     cairo_surface_t* frame =
@@ -52,7 +51,8 @@ cairo_surface_t* drawSheet(const SheetInput& input) {
         cairo_restore(cr);
         const char* label = input.bank->frameLabels[i];
         std::string caption = std::to_string(i);
-        if (label[0]) caption += ": " + std::string(label, strnlen(label, kLabelBytes));
+        if (input.labels && label[0])
+            caption += ": " + std::string(label, strnlen(label, kLabelBytes));
         drawTextBox(cr, x, y + kThumbHeight + 2, caption, kBlack, kWhite);
     }
     cairo_surface_destroy(frame);

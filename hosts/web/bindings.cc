@@ -57,15 +57,9 @@ int32_t packColour(Rgb c) {
     return (c.r << 16) | (c.g << 8) | c.b;
 }
 
-// The buffer and frame index of the k-th image of a paint. Only playback copies images: a
-// play-all shows frames 0..24 in order, a step shows the one frame it moved to.
-struct ImagePlan {
-    int32_t buffer;
-    bool playAll;
-};
-
-void serialize(WebControl& w, const ImagePlan& plan, int64_t start) {
-    const CtarnelCtrl& c = w.shell->control;
+// The k-th image of a paint is the k-th frame the paint's report says it presented.
+void serialize(WebControl& w, int64_t start) {
+    const PaintReport& report = w.shell->control.lastPaint();
     w.list.assign(1 + kEntryWords * w.surface.commands.size(), 0);
     w.list[0] = static_cast<int32_t>(w.surface.commands.size());
     int32_t* e = w.list.data() + 1;
@@ -85,8 +79,8 @@ void serialize(WebControl& w, const ImagePlan& plan, int64_t start) {
         if (d.op == DrawOp::copyImage) {
             e[11] =
                 static_cast<int32_t>(reinterpret_cast<uintptr_t>(w.surface.images[d.image].data()));
-            e[12] = plan.buffer;
-            e[13] = plan.playAll ? images : c.bank.displayBuffers[plan.buffer & 1].position;
+            e[12] = report.presentedBuffer;
+            e[13] = report.frames.first + images;
             images++;
         }
         e += kEntryWords;
@@ -166,12 +160,10 @@ EMSCRIPTEN_KEEPALIVE const int32_t* tarnel_take_tones(WebControl* w, int32_t* co
 // since the start of the paint. Texts and images it points at stay valid until the next
 // paint or the destruction of this control.
 EMSCRIPTEN_KEEPALIVE const int32_t* tarnel_paint(WebControl* w) {
-    CtarnelCtrl& c = w->shell->control;
-    const ImagePlan plan{c.targetBuffer, c.setSequenceRequest != 0 || c.playHow == kPlayAll};
     w->surface.clear();
     const int64_t start = w->clock.now();
-    c.OnDraw(&w->surface, Rect{0, 0, kCanvasWidth, kCanvasHeight});
-    serialize(*w, plan, start);
+    w->shell->control.OnDraw(&w->surface, Rect{0, 0, kCanvasWidth, kCanvasHeight});
+    serialize(*w, start);
     return w->list.data();
 }
 

@@ -58,7 +58,8 @@ export interface TarnelControlEventMap extends HTMLElementEventMap {
 }
 
 export class TarnelControl extends HTMLElement {
-  /** Resolves once the control exists; calls made before are carried out then, in order. */
+  /** Resolves once the control exists and its first paint (the title screen) is drawn; calls
+   *  made before are carried out then, in order. */
   readonly ready: Promise<void>;
   /** The 25 frame labels ("" for none). */
   readonly frameLabels: readonly string[];

@@ -111,7 +111,8 @@ export class TarnelControl extends HTMLElement {
     this.addEventListener('contextmenu', (event) => this.#openMenu(event));
   }
 
-  // Resolves once the core is loaded and this element's control exists.
+  // Resolves once the core is loaded, this element's control exists and its first paint (the
+  // title screen) is drawn.
   get ready() {
     return this.#ready;
   }
@@ -125,13 +126,16 @@ export class TarnelControl extends HTMLElement {
         if (!this.isConnected) return;
         this.#control = new CoreControl(core);
         this.#takeTones();
-        // A container paints a control it has just placed: the title screen shows.
-        this.#requestPaint();
-        const queued = this.#queue;
-        this.#queue = [];
-        for (const call of queued) call();
-        this.#resolveReady();
-        this.dispatchEvent(new Event('load'));
+        // A container paints a control as soon as it places it, before any call: the title
+        // screen comes first, and ready waits until it is on the canvas.
+        this.#paintWanted = true;
+        this.#paint(() => {
+          const queued = this.#queue;
+          this.#queue = [];
+          for (const call of queued) call();
+          this.#resolveReady();
+          this.dispatchEvent(new Event('load'));
+        });
       },
       (error) => {
         this.#loading = false;
@@ -274,7 +278,8 @@ export class TarnelControl extends HTMLElement {
     if (!this.#replay && !this.#paintTimer) this.#paintTimer = setTimeout(() => this.#paint(), 0);
   }
 
-  #paint() {
+  // `drawn` follows the end of this paint's replay, before any paint it held back.
+  #paint(drawn) {
     this.#paintTimer = 0;
     if (!this.#control || !this.#paintWanted) return;
     this.#paintWanted = false;
@@ -294,6 +299,7 @@ export class TarnelControl extends HTMLElement {
       () => {
         this.#replay = null;
         this.dispatchEvent(new Event('ended'));
+        drawn?.();
         if (this.#paintWanted) this.#requestPaint();
       },
     );

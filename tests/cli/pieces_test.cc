@@ -184,12 +184,15 @@ TEST(Replay, APictureEndsBeforeTheNextImageOrAFill) {
 
     CairoSurface canvas;
     std::vector<int64_t> times;
+    std::vector<int> images;
     std::vector<uint32_t> corner;
-    replay(paint, canvas, [&](int64_t t) {
+    replay(paint, canvas, [&](int64_t t, int image) {
         times.push_back(t);
+        images.push_back(image);
         corner.push_back(pixel(canvas.surface(), 0, 0));
     });
     EXPECT_EQ(times, (std::vector<int64_t>{0, 40, 80, 80}));
+    EXPECT_EQ(images, (std::vector<int>{-1, 0, 1, -1}));
     EXPECT_EQ(corner, (std::vector<uint32_t>{0x090909, 0, 0, 0x090909}));
 }
 
@@ -200,7 +203,7 @@ TEST(Replay, ColourSettingsAloneShowNothing) {
     paint.setTextBackground({1, 2, 3});
     CairoSurface canvas;
     int shown = 0;
-    replay(paint, canvas, [&](int64_t) { shown++; });
+    replay(paint, canvas, [&](int64_t, int) { shown++; });
     EXPECT_EQ(shown, 0);
 }
 

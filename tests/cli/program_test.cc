@@ -145,16 +145,18 @@ struct Png {
 TEST_F(Program, FramesShowTheBufferPixelByPixel) {
     ASSERT_EQ(tarnel({"run", "dalSetSeq 2 0", "--frames", "frames"}), 0) << err;
     LibraryRun lib;
+    lib.paint();
     lib.call([](CtarnelCtrl& c) { c.dalSetSeq(2, 0); });
-    // 25 frames at 66 ms, then the title screen of the first paint at the same moment.
+    // The title screen of the first paint, before any call, then 25 frames at 66 ms.
     std::vector<std::string> names = files("frames");
     ASSERT_EQ(names.size(), 26u);
-    EXPECT_EQ(names.front(), "0066.000ms.png");
-    EXPECT_EQ(names[24], "1650.000ms.png");
-    EXPECT_EQ(names[25], "1650.000ms_1.png");
+    EXPECT_EQ(names[0], "0000.000ms.png");
+    EXPECT_EQ(names[1], "0066.000ms-b0-f00.png");
+    EXPECT_EQ(names[13], "0858.000ms-b0-f12.png");
+    EXPECT_EQ(names[25], "1650.000ms-b0-f24.png");
 
     for (int f : {0, 12, 24}) {
-        Png png(dir + "/frames/" + names[f]);
+        Png png(dir + "/frames/" + names[1 + f]);
         ASSERT_TRUE(png.ok());
         ASSERT_EQ(cairo_image_surface_get_width(png.surface), 352);
         ASSERT_EQ(cairo_image_surface_get_height(png.surface), 288);
@@ -165,9 +167,9 @@ TEST_F(Program, FramesShowTheBufferPixelByPixel) {
                 uint8_t grey = static_cast<uint8_t>(picture.rows[y][x]);
                 mismatches += png.at(x, y) != Rgb{grey, grey, grey};
             }
-        EXPECT_EQ(mismatches, 0) << names[f];
+        EXPECT_EQ(mismatches, 0) << names[1 + f];
     }
-    Png title(dir + "/frames/" + names[25]);
+    Png title(dir + "/frames/" + names[0]);
     EXPECT_EQ(title.at(0, 0), kFillColour);
     EXPECT_EQ(title.at(351, 287), kFillColour);
 }
@@ -177,13 +179,16 @@ TEST_F(Program, LabelBoxAndWindowBackground) {
                       "dalPlay 0 1", "--frames", "frames"}),
               0)
         << err;
+    // Title screen, progress display, frame 24 with its label, then frame 0 with its label,
+    // all at time 0.
+    EXPECT_EQ(files("frames"),
+              (std::vector<std::string>{"0000.000ms.png", "0000.000ms_1.png",
+                                        "0000.000ms_2-b0-f24.png", "0000.000ms_3-b0-f00.png"}));
     std::vector<std::string> names = files("frames");
-    // Progress display, frame 24 with its label, title screen, then frame 0 with its label.
-    ASSERT_EQ(names.size(), 4u);
     LibraryRun lib;
     lib.call([](CtarnelCtrl& c) { c.kovCommand("buffout[0] mvstream seq[3]"); });
     lib.call([](CtarnelCtrl& c) { c.dalPlay(0, 100); });
-    for (auto [name, frame] : {std::pair{names[1], 24}, std::pair{names[3], 0}}) {
+    for (auto [name, frame] : {std::pair{names[2], 24}, std::pair{names[3], 0}}) {
         Png png(dir + "/frames/" + name);
         ASSERT_TRUE(png.ok());
         EXPECT_EQ(png.at(2, 2), kWindowBackground) << name;
@@ -201,17 +206,22 @@ TEST_F(Program, TimelineContinuesAcrossPaints) {
               0)
         << err;
     std::vector<std::string> names = files("f");
-    ASSERT_EQ(names.size(), 25u + 1 + 25 + 1);
-    EXPECT_EQ(names[26], "1040.000ms.png");
-    EXPECT_EQ(names[50], "2000.000ms.png");
-    EXPECT_EQ(names[51], "2000.000ms_1.png");  // the step back to frame 24
+    ASSERT_EQ(names.size(), 1 + 25u + 25 + 1);
+    EXPECT_EQ(names[1], "0040.000ms-b0-f00.png");
+    EXPECT_EQ(names[25], "1000.000ms-b0-f24.png");
+    EXPECT_EQ(names[26], "1040.000ms-b0-f00.png");
+    EXPECT_EQ(names[50], "2000.000ms-b0-f24.png");
+    EXPECT_EQ(names[51], "2000.000ms_1-b0-f24.png");  // the step back to frame 24
     std::string trace = readFile(dir + "/trace.txt");
-    for (const char* line : {"# paint 1\n0 ms setTextColor rgb(0,41,153)\n", "40 ms copyImage 0\n",
-                             "1000 ms fillRect 0 0 352 288 rgb(217,205,189)\n", "# paint 3\n",
-                             "# paint 4\n", "2000 ms copyImage 24\n# paint 3"}) {
+    for (const char* line :
+         {"# paint 1\n0 ms setTextColor rgb(0,41,153)\n",
+          "0 ms fillRect 0 0 352 288 rgb(217,205,189)\n", "# paint 2\n", "40 ms copyImage 0\n",
+          "# paint 4\n", "# paint 5\n", "2000 ms copyImage 24\n# paint 4"}) {
         EXPECT_NE(trace.find(line), std::string::npos) << line;
     }
-    EXPECT_EQ(trace.find("# paint 5"), std::string::npos);
+    EXPECT_EQ(trace.find("# paint 6"), std::string::npos);
+    // The title screen belongs to the first paint alone.
+    EXPECT_EQ(trace.find("fillRect", trace.find("# paint 2")), std::string::npos);
 }
 
 TEST_F(Program, SheetAndBitsChart) {
@@ -248,7 +258,7 @@ TEST_F(Program, AboutBoxInfoAndHelp) {
 
     ASSERT_EQ(tarnel({"run", "--help"}), 0);
     for (const char* option : {"--script", "--dump-buffer", "--labels", "--frames", "--sheet",
-                               "--sheet-buffer", "--bits", "--trace", "examples:"})
+                               "--sheet-buffer", "--bits", "--trace", "--strict", "examples:"})
         EXPECT_NE(out.find(option), std::string::npos) << option;
     ASSERT_EQ(tarnel({"--help"}), 0);
     EXPECT_NE(out.find("tarnel info"), std::string::npos);
@@ -260,6 +270,7 @@ TEST_F(Program, ErrorsGiveOneLineExitTwoAndNoOutput) {
     struct Case {
         std::vector<std::string> args;
         std::string message;
+        std::string warnings = "";  // lines before the message, for calls that select nothing
     };
     const Case cases[] = {
         {{"run", "dalPlai 0 0"}, "call 1 'dalPlai 0 0': unknown method 'dalPlai'"},
@@ -279,10 +290,13 @@ TEST_F(Program, ErrorsGiveOneLineExitTwoAndNoOutput) {
         {{"run", "paint", "--frames", "file/frames"},
          "cannot create directory 'file/frames': Not a directory"},
         {{"run", "paint", "--bits", "bits.png"},
-         "--bits 'bits.png': no frame label holds a bit count (run mvstream, predstream or "
-         "stream)"},
+         "--bits 'bits.png': no bits mode (mvstream, predstream or stream) ran in this run"},
+        {{"run", "kovCommand buffout[0] stream seq[1],8", "--bits", "bits.png"},
+         "--bits 'bits.png': no bits mode (mvstream, predstream or stream) ran in this run",
+         "warning: 'kovCommand buffout[0] stream seq[1],8' requests a mode that no paint ran\n"},
         {{"run", "dalPlay 2 0", "--sheet", "s.png"},
-         "--sheet 's.png': the target buffer 2 is no display buffer; give --sheet-buffer"},
+         "--sheet 's.png': the target buffer 2 is no display buffer; give --sheet-buffer",
+         "warning: 'dalPlay 2 0' selects no display buffer (2)\n"},
         {{"run", "--franes", "x"}, "unknown option '--franes' (see tarnel run --help)"},
         {{"run", "--dump-buffer", "3", "x"}, "--dump-buffer: buffer must be 0 or 1, not '3'"},
         {{"show"}, "unknown command 'show' (see tarnel --help)"},
@@ -295,7 +309,7 @@ TEST_F(Program, ErrorsGiveOneLineExitTwoAndNoOutput) {
             args.push_back("labels.txt");
         }
         EXPECT_EQ(tarnel(args), 2) << c.message;
-        EXPECT_EQ(err, "tarnel: " + c.message + "\n");
+        EXPECT_EQ(err, c.warnings + "tarnel: " + c.message + "\n");
         EXPECT_EQ(out, "");
         EXPECT_EQ(files(), (std::vector<std::string>{"bad.txt", "file"})) << c.message;
     }
@@ -312,14 +326,92 @@ TEST_F(Program, WriteFailingMidwayLeavesNoFile) {
 }
 
 TEST_F(Program, FailedFramesAreTakenBack) {
-    // The 25 small frames of the synthetic sequence fit the limit, the title screen after them
-    // does not: the staged frames and the directory made for them go again.
-    EXPECT_EQ(tarnel({"run", "dalSetSeq 1 0", "--frames", "f", "--labels", "l.txt"},
-                     "trap '' XFSZ; ulimit -f 4; "),
-              2);
-    EXPECT_EQ(err.rfind("tarnel: cannot write 'f/1000.000ms_1.png': File too large\n", 0), 0u)
+    // The title screen and the 25 small frames of the synthetic sequence fit the limit,
+    // claire's first frame does not: the staged frames and the directory made for them go.
+    EXPECT_EQ(
+        tarnel({"run", "dalSetSeq 1 0", "dalSetSeq 2 0", "--frames", "f", "--labels", "l.txt"},
+               "trap '' XFSZ; ulimit -f 32; "),
+        2);
+    EXPECT_EQ(err.rfind("tarnel: cannot write 'f/1066.000ms-b0-f00.png': File too large\n", 0), 0u)
         << err;
     EXPECT_TRUE(files().empty());
+}
+
+// A call whose values select nothing is carried out and warned about, one line each; with
+// --strict the run fails and writes nothing.
+TEST_F(Program, CallsThatSelectNothingAreWarnedAbout) {
+    const struct {
+        std::vector<std::string> calls;
+        std::string warnings;
+    } cases[] = {
+        {{"kovCommand buffout[0] strem seq[2],8", "dalPlay 0 0"},
+         "warning: 'kovCommand buffout[0] strem seq[2],8' requests no mode\n"},
+        {{"kovCommand buffout[0] stream seq[2], 8", "dalPlay 0 0"},
+         "warning: 'kovCommand buffout[0] stream seq[2], 8' requests no mode\n"},
+        {{"kovCommand buffout[4] diff seq[1]", "paint"},
+         "warning: 'kovCommand buffout[4] diff seq[1]' selects no display buffer (4)\n"},
+        {{"kovin 9 3", "paint"}, "warning: 'kovin 9 3' selects no sequence (9)\n"},
+        {{"kovin 1 12", "paint"}, "warning: 'kovin 1 12' requests no mode\n"},
+        {{"dalSetSeq 4 2"},
+         "warning: 'dalSetSeq 4 2' selects no sequence (4) and no display buffer (2)\n"},
+        {{"dalPlay 0 7"}, "warning: 'dalPlay 0 7' selects no play (how 7)\n"},
+        {{"dalCommand buff[0] go nottest"},
+         "warning: 'dalCommand buff[0] go nottest' requests no replay\n"},
+        {{"kovCommand buffout[0] diff seq[1]"},
+         "warning: 'kovCommand buffout[0] diff seq[1]' requests a mode that no paint ran\n"},
+        {{"kovCommand buffout[0] diff seq[1]", "kovin 2 4", "paint"},
+         "warning: 'kovCommand buffout[0] diff seq[1]' requests a mode that no paint ran: "
+         "'kovin 2 4' replaced it\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"run", "--labels", "labels.txt"};
+        args.insert(args.end(), c.calls.begin(), c.calls.end());
+        EXPECT_EQ(tarnel(args), 0) << c.warnings;
+        EXPECT_EQ(err, c.warnings);
+        EXPECT_EQ(files(), (std::vector<std::string>{"labels.txt"})) << c.warnings;
+        std::remove((dir + "/labels.txt").c_str());
+
+        args.push_back("--strict");
+        EXPECT_EQ(tarnel(args), 2) << c.warnings;
+        EXPECT_EQ(err, c.warnings);
+        EXPECT_TRUE(files().empty()) << c.warnings;
+    }
+
+    // Calls that select what they name draw no warning, even under --strict.
+    EXPECT_EQ(tarnel({"run", "--strict", "kovCommand buffout[1] quant seq[3],8", "dalPlay 1 -100",
+                      "kovin 2 1", "dalSetSeq 0 0", "dalCommand buff[3] go test now"}),
+              0);
+    EXPECT_EQ(err, "");
+}
+
+// Titles say what the sheet and the chart show; the sheet shows labels only over the buffer
+// they describe.
+TEST_F(Program, TitlesAndLabelsOfSheetAndChart) {
+    EXPECT_EQ(describe({kModeStream, 2, 8}), "stream, claire, step 8");
+    EXPECT_EQ(describe({kModeMv, 1, 8}), "mv, synthetic");
+    EXPECT_EQ(describe({kModeQuantDiff, 7, -3}), "quantdiff, sequence 7, step -3");
+    EXPECT_EQ(describe({0, 3, 0}), "basket");
+    EXPECT_EQ(describe({}), "empty");
+    EXPECT_EQ(bufferName(1), "display buffer 1");
+    EXPECT_EQ(bufferName(5), "no display buffer (5)");
+
+    // Buffer 1 holds claire after a stream run into buffer 0: its sheet is that of claire
+    // copied alone, without the labels of buffer 0.
+    ASSERT_EQ(tarnel({"run", "kovCommand buffout[0] stream seq[1],8", "dalPlay 0 100",
+                      "dalSetSeq 2 1", "--sheet", "after.png", "--sheet-buffer", "1"}),
+              0)
+        << err;
+    ASSERT_EQ(tarnel({"run", "dalSetSeq 2 1", "--sheet", "alone.png"}), 0) << err;
+    EXPECT_EQ(readFile(dir + "/after.png"), readFile(dir + "/alone.png"));
+    // Buffer 0 of the same run shows them.
+    ASSERT_EQ(tarnel({"run", "kovCommand buffout[0] stream seq[1],8", "dalPlay 0 100", "--sheet",
+                      "labelled.png"}),
+              0);
+    ASSERT_EQ(
+        tarnel({"run", "kovCommand buffout[0] stream seq[1],8", "dalPlay 0 100", "dalSetSeq 1 0",
+                "kovCommand buffout[0] stream seq[1],8", "dalPlay 0 100", "--sheet", "again.png"}),
+        0);
+    EXPECT_EQ(readFile(dir + "/labelled.png"), readFile(dir + "/again.png"));
 }
 
 }  // namespace

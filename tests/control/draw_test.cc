@@ -437,5 +437,54 @@ TEST_F(DrawCycle, QcifSequenceShowsTheWindow) {
     }
 }
 
+// The paint report says what the paint did: copy, mode, frames presented, title.
+TEST_F(DrawCycle, ReportSaysWhatThePaintDid) {
+    paint();
+    EXPECT_TRUE(control->lastPaint().painted);
+    EXPECT_TRUE(control->lastPaint().titleDrawn);
+    EXPECT_EQ(control->lastPaint().frames.count, 0);
+
+    control->dalSetSeq(2, 1);
+    paint();
+    PaintReport r = control->lastPaint();
+    EXPECT_FALSE(r.titleDrawn);
+    EXPECT_EQ(r.copiedSequence, 2);
+    EXPECT_EQ(r.copyBuffer, 1);
+    EXPECT_EQ(r.mode, 0);
+    EXPECT_EQ(r.presentedBuffer, 1);
+    EXPECT_EQ(r.frames.first, 0);
+    EXPECT_EQ(r.frames.count, kFrameCount);
+    EXPECT_FALSE(r.labelsDrawn);
+
+    control->kovCommand("buffout[0] predstream seq[1],8");
+    control->dalPlay(0, kPlayLast);
+    paint();
+    r = control->lastPaint();
+    EXPECT_EQ(r.copiedSequence, 0);
+    EXPECT_EQ(r.mode, kModePredStream);
+    EXPECT_EQ(r.job.sequence, 1);
+    EXPECT_EQ(r.job.step, 8);
+    EXPECT_EQ(r.job.targetBuffer, 0);
+    EXPECT_EQ(r.presentedBuffer, 0);
+    EXPECT_EQ(r.frames.first, 24);
+    EXPECT_EQ(r.frames.count, 1);
+    EXPECT_TRUE(r.labelsDrawn);
+
+    // Nothing selected: no copy, no frames; no surface: nothing at all.
+    control->dalSetSeq(7, 2);
+    paint();
+    r = control->lastPaint();
+    EXPECT_EQ(r.copiedSequence, 0);
+    EXPECT_EQ(r.presentedBuffer, kNoBuffer);
+    EXPECT_EQ(r.frames.count, 0);
+    control->dalPlay(0, 5);
+    paint();
+    EXPECT_EQ(control->lastPaint().frames.count, 0);
+    control->dalPlay(0, kPlayNext);
+    control->OnDraw(nullptr, kBounds);
+    EXPECT_FALSE(control->lastPaint().painted);
+    EXPECT_EQ(control->lastPaint().frames.count, 0);
+}
+
 }  // namespace
 }  // namespace tarnel

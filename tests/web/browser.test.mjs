@@ -66,11 +66,12 @@ describe('<tarnel-control> in chromium', () => {
     await page.close();
   });
 
-  test('dalSetSeq(1, 0) plays the synthetic sequence and ends on frame 24', async () => {
+  test('dalSetSeq(1, 0) right after ready plays the synthetic sequence and ends on frame 24', async () => {
     const { page } = await openPage();
     const result = await page.evaluate(async () => {
       const el = place('a');
-      await ended(el);
+      // The title screen is drawn before ready resolves, so it cannot cover what follows.
+      await el.ready;
       el.dalSetSeq(1, 0);
       await ended(el);
       const probe = (points) => points.map(([x, y]) => pixel(el, x, y)[0]);
@@ -119,6 +120,7 @@ describe('<tarnel-control> in chromium', () => {
     const { page } = await openPage();
     const steps = await page.evaluate(async () => {
       const el = place('a');
+      await el.ready;
       el.dalSetSeq(1, 0);
       await ended(el);
       const out = [];
@@ -221,8 +223,9 @@ describe('<tarnel-control> in chromium', () => {
       return { before, log: el.log, labels: el.frameLabels };
     });
     assert.ok(result.before);
-    // One coalesced paint: the mode ran and the later step (previous from 0) showed frame 24.
-    assert.deepEqual(result.log, ['play', 24]);
+    // The title screen's paint, then one coalesced paint: the mode ran and the later step
+    // (previous from 0) showed frame 24.
+    assert.deepEqual(result.log, ['play', 'play', 24]);
     assert.match(result.labels[1], /bits/);
     await page.close();
   });

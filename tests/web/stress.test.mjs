@@ -70,6 +70,10 @@ describe('the element under load in chromium', () => {
       }
       // After the storm each control still answers a request with a complete replay.
       const survivor = controls[0];
+      // What it still replays from the storm ends first, so the next end is this request's.
+      while (survivor.playing) {
+        await new Promise((resolve) => survivor.addEventListener('ended', resolve, { once: true }));
+      }
       const finished = new Promise((resolve) => survivor.addEventListener('ended', resolve, { once: true }));
       survivor.kovCommand('buffout[1] mvstream seq[1]');
       survivor.dalPlay(1, 100);

@@ -9,7 +9,7 @@
 // creation order and the list needs no insertions: a queue of leaves and a queue of merged
 // nodes, taken from in that order, give the same merges, hence the same lengths.
 #include <algorithm>
-#include <bit>
+#include <cstring>
 
 #include "stats/stats.h"
 
@@ -20,7 +20,8 @@ namespace {
 // Sort key of leaf i: falling probability, then rising value. Probabilities are positive, so
 // their bit patterns order as they do.
 uint64_t leafKey(float p, int32_t i) {
-    const uint32_t bits = std::bit_cast<uint32_t>(p);
+    uint32_t bits;  // std::bit_cast is missing from the WebAssembly tool chain's library
+    std::memcpy(&bits, &p, sizeof bits);
     return (static_cast<uint64_t>(~bits) << 32) | static_cast<uint32_t>(i);
 }
 

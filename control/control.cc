@@ -32,4 +32,13 @@ void CtarnelCtrl::kovin(int16_t seq, int16_t what) {
     parameter = 10;
 }
 
+bool CtarnelCtrl::importSequence(int16_t slot, std::span<const uint8_t> frames,
+                                 const MotionField& field, std::string& error) {
+    return bank.importSequence(slot, frames, field, error);
+}
+
+void CtarnelCtrl::restore() {
+    bank.restore();
+}
+
 }  // namespace tarnel

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,16 @@ public:
     void dalCommand(std::string_view txt);
     void kovCommand(std::string_view txt);
     void kovin(int16_t seq, int16_t what);
+
+    // Host-level calls beside the six methods (not automation methods): sequence `slot` (2 or
+    // 3) becomes the given 25 frames (352 x 288 or 176 x 144 bytes each) and field for every
+    // mode and copy from now on, until another import or restore. What is on screen stays until
+    // the next call draws. False, with `error`, and nothing changed when the frames or the
+    // field do not fit the slot (see FrameBank::importSequence).
+    bool importSequence(int16_t slot, std::span<const uint8_t> frames, const MotionField& field,
+                        std::string& error);
+    // The carried sequences again in both slots.
+    void restore();
 
     // The paint: no surface means no change; otherwise set-sequence copy, at most one mode,
     // rate alignment, play, title screen, then the one-shot flags are cleared.

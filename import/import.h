@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "material/material.h"
+#include "motion/motion.h"
 #include "picture/sizes.h"
 
 namespace tarnel {
@@ -92,6 +94,30 @@ bool slotFramesFromClip(const LumaClip& clip, const ImportSlot& slot, double sta
 // Native builds only (the tarnel_import_video library).
 bool decodeVideo(const std::string& path, const ImportSlot& slot, double start, SlotFrames& frames,
                  std::string& error, const ImportProgress& progress = {});
+
+// The search methods by the names users give them: "full", "three-step", "diamond".
+bool parseSearchMethod(std::string_view name, SearchMethod& method);
+const char* searchMethodName(SearchMethod method);
+
+// What the search of an import found and cost, over frames 1 ... 24.
+struct FieldReport {
+    SearchMethod method = SearchMethod::full;
+    SearchWork work;
+    uint64_t sadWithZero = 0;     // total SAD with (0, 0) everywhere
+    uint64_t sadWithVectors = 0;  // total SAD with the field's vectors
+
+    double gainPercent() const {
+        return sadWithZero ? 100.0 * (1.0 - static_cast<double>(sadWithVectors) / sadWithZero)
+                           : 0.0;
+    }
+};
+
+// The field of the slot's frames by the carried fields' rules: slot 2 in 8x8 blocks over the
+// canvas with components -16 ... 15, slot 3 in 4x4 blocks over the window with -8 ... 7; every
+// reference inside the frame; frame 0 zero. `progress` is told after each of the 24 frames
+// searched; returning false cancels (false, field unspecified).
+bool searchSlotField(const SlotFrames& frames, SearchMethod method, MotionField& field,
+                     FieldReport& report, const ImportProgress& progress = {});
 
 // The frames as a `.y4m` at the slot's size and rate (4:2:0 with neutral chroma, so any
 // player shows them as they are imported); reading it back gives the same frames.

@@ -109,6 +109,7 @@ void FrameBank::makeSyntheticFrame(int i) {
 }
 
 Picture* FrameBank::sourceFrames(int sequence) {
+    if (imported(sequence)) return imported_[sequence - kCifSequence]->frames;
     switch (sequence) {
         case kSyntheticSequence:
             return syntheticFrames;
@@ -122,6 +123,7 @@ Picture* FrameBank::sourceFrames(int sequence) {
 }
 
 const MotionField* FrameBank::motionField(int sequence) const {
+    if (imported(sequence)) return &imported_[sequence - kCifSequence]->field;
     switch (sequence) {
         case kSyntheticSequence:
             return &syntheticField;

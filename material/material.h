@@ -4,6 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
 
 #include "material/display_buffer.h"
 #include "motion/motion.h"
@@ -61,6 +64,22 @@ const char* sequenceName(int sequence);
 // Frame rate of sequence 1..3 (25, 15, 30), 0 for any other number.
 int32_t sequenceFrameRate(int sequence);
 
+// Slots a sequence can be imported into: 2 (in place of "claire", 352 x 288) and 3 (in place
+// of "basket", 176 x 144 in the window).
+inline constexpr int kImportSlotCount = 2;
+
+// An imported sequence's frames (converted into the canvas like the carried ones) and its
+// field.
+struct ImportedSequence {
+    Picture frames[kFrameCount];
+    MotionField field;
+};
+
+// The rules every consumer of a field relies on, for the field of sequence 2 or 3: frame 0
+// all zero, components -16 ... 15 (2) or -8 ... 7 (3), every referenced block inside the
+// canvas (2) or the window (3). On failure `error` names the first vector that breaks them.
+bool checkSequenceField(int sequence, const MotionField& field, std::string& error);
+
 class FrameBank {
 public:
     // Builds the whole bank frame by frame, then the synthetic field. The data block is looked
@@ -81,6 +100,17 @@ public:
     // Display buffer 0 or 1, nullptr for any other target.
     DisplayBuffer* displayBuffer(int target);
 
+    // Sequence 2 or 3 becomes `frames` (25 frames of its size, 352 x 288 or 176 x 144 bytes
+    // each, frame after frame) with `field` until another import or restore. False, with
+    // `error`, and nothing changed for any other sequence, another number of bytes or a field
+    // that breaks checkSequenceField.
+    bool importSequence(int sequence, std::span<const uint8_t> frames, const MotionField& field,
+                        std::string& error);
+    // The carried sequences again in both slots.
+    void restore();
+    // True while sequence 2 or 3 is an imported one.
+    bool imported(int sequence) const;
+
     Picture qcifFrames[kFrameCount];
     Picture cifFrames[kFrameCount];
     Picture syntheticFrames[kFrameCount];
@@ -98,6 +128,8 @@ private:
 
     const ModuleData& data_;
     Tone& tone_;
+    // Slot 2 at index 0, slot 3 at index 1; empty while the carried sequence is used.
+    std::unique_ptr<ImportedSequence> imported_[kImportSlotCount];
     bool cifToneSounded_ = false;
     bool qcifToneSounded_ = false;
 };

@@ -1,39 +1,30 @@
-// The teaching panel around the control. It drives the control only through the element's
-// public surface (its methods, events and read-only accessors) and shows every call it makes.
+// The teaching page around two controls, one per display buffer: view A shows buffer 0 of
+// its control, view B buffer 1 of its own. It drives them only through the element's public
+// surface (its methods, events and read-only accessors) and shows every call it makes.
 // Command texts reach the page only as text content or input values, never as markup.
 import './define.js';
-import { bitsOfLabels, drawBitsChart } from './page/chart.js';
+import { bitsOfLabels, drawBitsChart, frameAt } from './page/chart.js';
+import { drawDifference } from './page/difference.js';
+import { savePng } from './page/export.js';
 import { MODES, SEQUENCES, modeOf } from './page/modes.js';
 import { describeReading } from './page/reading.js';
 import { ANY_STEPS, DEFAULT_STEPS, describeStep } from './page/step.js';
+import { Transport, frameRate } from './page/transport.js';
 
-const PLAY_BUTTONS = [
-  ['First', -100],
-  ['Previous', -1],
-  ['Play', 0],
-  ['Next', 1],
-  ['Last', 100],
-];
 const BUFFERS = [0, 1];
+const VIEW_NAMES = ['A', 'B'];
 
 const $ = (id) => document.getElementById(id);
-const control = $('control');
 const modeSelect = $('mode');
 const stepBox = $('step');
 const commandBox = $('command');
 
-// What the page knows of the two display buffers: the bits a bits mode left in each (its
-// labels and what produced them), and which buffer the canvas shows (null: none yet).
-const bitsOf = [null, null];
-let onScreen = null;
-// Effects of the calls made since the last paint began; the next paint carries them out.
-let pending = [];
-// The announcement to make when the replay under way ends.
-let doneText = null;
 // The text the selectors last wrote into the command box.
 let generated = '';
-// The control reads command texts once it exists.
+// The controls read command texts once they exist.
 let ready = false;
+// While both views play together: the object that stands for that play, else null.
+let together = null;
 
 function option(value, text) {
   const node = document.createElement('option');
@@ -41,6 +32,218 @@ function option(value, text) {
   node.textContent = text;
   return node;
 }
+
+function log(element, call) {
+  const item = document.createElement('li');
+  const number = document.createElement('span');
+  number.className = 'number';
+  number.textContent = `${$('log').children.length + 1}.`;
+  const text = document.createElement('code');
+  text.textContent = `${element.id}.${call}`;
+  item.append(number, text);
+  $('log').append(item);
+  item.scrollIntoView({ block: 'nearest' });
+}
+
+function call(element, name, ...args) {
+  log(element, `${name}(${args.map((a) => JSON.stringify(a)).join(', ')})`);
+  return element[name](...args);
+}
+
+function announce(text) {
+  $('status').textContent = text;
+}
+
+function sequenceName(sequence) {
+  return SEQUENCES[sequence] ?? `sequence ${sequence}`;
+}
+
+// "mode 9 (stream) on claire at step 8", or "claire" for a plain sequence.
+function describeContent(content) {
+  if (!content) return 'nothing yet';
+  if (!content.mode) return sequenceName(content.sequence);
+  const mode = modeOf(content.mode);
+  const step = mode.step ? ` at step ${content.step}` : '';
+  return `mode ${mode.mode} (${mode.word}) on ${sequenceName(content.sequence)}${step}`;
+}
+
+// ---- The two views ------------------------------------------------------------------------
+
+// One view: its control, what its buffer holds (content, and the labels when a bits mode
+// wrote them), the effects of calls its next paint carries out, and its transport.
+function createView(buffer) {
+  const node = $('view-template').content.firstElementChild.cloneNode(true);
+  const name = VIEW_NAMES[buffer];
+  node.id = `view-${buffer}`;
+  node.setAttribute('aria-labelledby', `view-title-${buffer}`);
+  const title = node.querySelector('.view-title');
+  title.id = `view-title-${buffer}`;
+  title.textContent = `View ${name}: buffer ${buffer}`;
+  const element = node.querySelector('tarnel-control');
+  element.id = `control-${buffer}`;
+  const controls = node.querySelector('.transport');
+  controls.setAttribute('aria-label', `Buffer ${buffer} transport`);
+  node.querySelector('.frame').setAttribute('aria-label', `Frame of buffer ${buffer}`);
+  node.querySelector('.chart').id = `chart-${buffer}`;
+  node.querySelector('.position').id = `position-${buffer}`;
+  $('view-row').insertBefore(node, $('difference-view'));
+  const view = {
+    buffer, name, node, element,
+    content: null,
+    bits: null,
+    frame: null,
+    pending: [],
+    doneText: null,
+    transport: new Transport(element, buffer, call),
+  };
+  wireView(view);
+  return view;
+}
+
+const views = BUFFERS.map(createView);
+
+function part(view, selector) {
+  return view.node.querySelector(selector);
+}
+
+// The chart describes this view's buffer while it holds bits, and is hidden otherwise.
+function showChart(view) {
+  const figure = part(view, '.chart-figure');
+  figure.hidden = !view.bits;
+  if (!view.bits) return;
+  const bits = bitsOfLabels(view.bits.labels);
+  const chart = part(view, '.chart');
+  drawBitsChart(chart, bits);
+  const total = bits.reduce((a, b) => a + b, 0);
+  const top = Math.max(...bits);
+  const caption = `Bits per frame of buffer ${view.buffer}, ${describeContent(view.content)}: ${total} ` +
+    `bits in all, largest ${top} bits (frame ${bits.indexOf(top)}).`;
+  part(view, '.chart-caption').textContent = caption;
+  chart.setAttribute('aria-label', `${caption} Click a bar to show that frame.`);
+}
+
+function showFrame(view, frame) {
+  view.frame = frame;
+  const label = view.bits ? view.bits.labels[frame] : '';
+  const where = `Buffer ${view.buffer}, frame ${frame}${label ? `: ${label}` : ''}`;
+  part(view, '.position').textContent = where;
+  part(view, '.frame').value = String(frame);
+  part(view, '.frame-number').textContent = String(frame);
+  view.element.setAttribute('aria-label', `View ${view.name}: ${describeContent(view.content)}; ${where}`);
+}
+
+// Carries out, in the page's record, what the paint just begun did to this view's buffer.
+function applyPending(view) {
+  for (const effect of view.pending) {
+    if (effect.kind === 'run') {
+      const r = effect.reading;
+      if (r.requestsMode && r.buffer === view.buffer) {
+        view.content = { mode: r.mode, sequence: r.sequence, step: r.step };
+        const writesBits = modeOf(r.mode).bits && SEQUENCES[r.sequence];
+        view.bits = writesBits ? { labels: view.element.frameLabels } : null;
+      }
+    } else if (effect.kind === 'load' && effect.buffer === view.buffer) {
+      view.content = { mode: 0, sequence: effect.sequence, step: null };
+      view.bits = null;
+    }
+  }
+  view.pending = [];
+  showChart(view);
+}
+
+function doneMessage(view, effect) {
+  if (effect.kind === 'load') {
+    return `Done: buffer ${effect.buffer} holds ${sequenceName(effect.sequence)}, played once.`;
+  }
+  const r = effect.reading;
+  if (!r.requestsMode || !BUFFERS.includes(r.buffer)) {
+    return `Done: the text ran no mode; buffer ${effect.buffer} played as it was.`;
+  }
+  const bits = view.bits ? `; ${bitsOfLabels(view.bits.labels).reduce((a, b) => a + b, 0)} bits in all` : '';
+  return `Done: buffer ${r.buffer} holds ${describeContent(view.content)}${bits}.`;
+}
+
+let differenceFrame = 0;
+function showDifference() {
+  if ($('difference-view').hidden || differenceFrame) return;
+  differenceFrame = requestAnimationFrame(() => {
+    differenceFrame = 0;
+    const [a, b] = views.map((v) => v.element.shadowRoot.querySelector('canvas'));
+    drawDifference($('difference'), a, b);
+    const frames = views.map((v) => (v.frame === null ? 'the title' : `frame ${v.frame}`));
+    $('difference').setAttribute('aria-label', `Difference |A − B| × 4 of view A at ${frames[0]} and view B at ${frames[1]}`);
+  });
+}
+
+function playOptions(view) {
+  return {
+    rate: frameRate(views[0].content?.sequence),
+    speed: Number(part(view, '.speed').value),
+    loop: part(view, '.loop').checked,
+  };
+}
+
+function stopTogether() {
+  if (!together) return;
+  together = null;
+  $('play-both').setAttribute('aria-pressed', 'false');
+  $('play-both').textContent = 'Play both together';
+}
+
+function wireView(view) {
+  const { element, transport } = view;
+  element.addEventListener('play', () => {
+    const announced = view.pending.filter((e) => e.kind === 'run' || e.kind === 'load');
+    if (announced.length) view.doneText = doneMessage.bind(null, view, announced.at(-1));
+    applyPending(view);
+  });
+  element.addEventListener('timeupdate', (event) => {
+    if (event.detail.buffer === view.buffer) showFrame(view, event.detail.frame);
+    showDifference();
+  });
+  element.addEventListener('ended', () => {
+    if (view.doneText) announce(view.doneText());
+    view.doneText = null;
+  });
+  for (const button of view.node.querySelectorAll('[data-how]')) {
+    button.addEventListener('click', () => {
+      stopTogether();
+      transport.step(Number(button.dataset.how));
+    });
+  }
+  const play = part(view, '.play');
+  play.addEventListener('click', () => {
+    stopTogether();
+    if (transport.playing) transport.pause();
+    else transport.play(playOptions(view));
+  });
+  transport.onPlayingChange = (playing) => {
+    play.textContent = playing ? 'Pause' : 'Play';
+    play.setAttribute('aria-pressed', String(playing));
+  };
+  part(view, '.frame').addEventListener('input', (event) => {
+    stopTogether();
+    const frame = Number(event.target.value);
+    part(view, '.frame-number').textContent = String(frame);
+    transport.goTo(frame);
+  });
+  part(view, '.chart').addEventListener('click', (event) => {
+    const chart = event.currentTarget;
+    const x = ((event.clientX - chart.getBoundingClientRect().left) * chart.width) / chart.clientWidth;
+    const frame = frameAt(chart, x, view.bits.labels.length);
+    if (frame !== null) transport.goTo(frame);
+  });
+  part(view, '.save').addEventListener('click', () => {
+    const frame = view.frame === null ? 'title' : `frame${String(view.frame).padStart(2, '0')}`;
+    savePng(element.shadowRoot.querySelector('canvas'), `tarnel-buffer${view.buffer}-${frame}.png`);
+  });
+  part(view, '.save-chart').addEventListener('click', () => {
+    savePng(part(view, '.chart'), `tarnel-buffer${view.buffer}-bits.png`);
+  });
+  element.setAttribute('aria-label', `View ${view.name}: the control's title screen`);
+}
+
+// ---- The processing panel -------------------------------------------------------------------
 
 for (const m of MODES) modeSelect.append(option(m.mode, `${m.mode}: ${m.word}`));
 modeSelect.value = '9';
@@ -69,11 +272,10 @@ function isEdited() {
   return commandBox.value !== generated;
 }
 
-// Says, under the command box, what its text selects. Before the control is ready nothing
-// can read it yet.
+// Says, under the command box, what its text selects.
 function showReading() {
   if (!ready) return;
-  const described = describeReading(control.readCommand(commandBox.value));
+  const described = describeReading(views[0].element.readCommand(commandBox.value));
   $('reading').textContent = described.text;
   $('reading').classList.toggle('nothing', !described.selects);
 }
@@ -108,116 +310,6 @@ function useSelectorsText() {
   commandBox.focus();
 }
 
-function log(call) {
-  const item = document.createElement('li');
-  const number = document.createElement('span');
-  number.className = 'number';
-  number.textContent = `${$('log').children.length + 1}.`;
-  const text = document.createElement('code');
-  text.textContent = call;
-  item.append(number, text);
-  $('log').append(item);
-  item.scrollIntoView({ block: 'nearest' });
-}
-
-function call(name, ...args) {
-  log(`${name}(${args.map((a) => JSON.stringify(a)).join(', ')})`);
-  return control[name](...args);
-}
-
-function announce(text) {
-  $('status').textContent = text;
-}
-
-function sequenceName(sequence) {
-  return SEQUENCES[sequence] ?? `sequence ${sequence}`;
-}
-
-// ---- What the buffer on screen shows ----------------------------------------------------
-
-function describeBits(entry) {
-  const mode = modeOf(entry.mode);
-  const step = mode.step ? ` at step ${entry.step}` : '';
-  return `mode ${mode.mode} (${mode.word}) on ${sequenceName(entry.sequence)}${step}`;
-}
-
-// The chart describes the buffer on screen, or is hidden when that buffer holds no bits.
-function showChart() {
-  const entry = onScreen === null ? null : bitsOf[onScreen];
-  $('chart-figure').hidden = !entry;
-  if (!entry) return;
-  const bits = bitsOfLabels(entry.labels);
-  drawBitsChart($('chart'), bits);
-  const total = bits.reduce((a, b) => a + b, 0);
-  const top = Math.max(...bits);
-  const caption = `Bits per frame of buffer ${onScreen}, ${describeBits(entry)}: ${total} bits ` +
-    `in all, largest ${top} bits (frame ${bits.indexOf(top)}).`;
-  $('chart-caption').textContent = caption;
-  $('chart').setAttribute('aria-label', caption);
-}
-
-function showPosition(buffer, frame) {
-  const entry = bitsOf[buffer];
-  const label = entry ? entry.labels[frame] : '';
-  $('position').textContent = `Buffer ${buffer}, frame ${frame}${label ? `: ${label}` : ''}`;
-}
-
-// Carries out, in the page's record, what the paint just begun did to the buffers.
-function applyPending() {
-  for (const effect of pending) {
-    if (effect.kind === 'run') {
-      const r = effect.reading;
-      const runs = r.requestsMode && BUFFERS.includes(r.buffer);
-      if (runs) {
-        const produced = modeOf(r.mode).bits && SEQUENCES[r.sequence];
-        bitsOf[r.buffer] = produced
-          ? { labels: control.frameLabels, mode: r.mode, sequence: r.sequence, step: r.step }
-          : null;
-      }
-    } else if (effect.kind === 'load' && BUFFERS.includes(effect.buffer)) {
-      bitsOf[effect.buffer] = null;
-    }
-  }
-  pending = [];
-}
-
-function doneMessage(effect) {
-  if (effect.kind === 'load') {
-    return `Done: buffer ${effect.buffer} holds ${sequenceName(effect.sequence)}, played once.`;
-  }
-  if (effect.kind === 'play') return `Done: buffer ${effect.buffer} played.`;
-  const r = effect.reading;
-  const entry = bitsOf[effect.buffer];
-  if (!r.requestsMode || !BUFFERS.includes(r.buffer)) {
-    return `Done: the text ran no mode; buffer ${effect.buffer} played as it was.`;
-  }
-  const mode = modeOf(r.mode);
-  const step = mode.step ? ` at step ${r.step}` : '';
-  const bits = entry ? `; ${bitsOfLabels(entry.labels).reduce((a, b) => a + b, 0)} bits in all` : '';
-  return `Done: buffer ${r.buffer} holds mode ${mode.mode} (${mode.word}) on ` +
-    `${sequenceName(r.sequence)}${step}${bits}.`;
-}
-
-control.addEventListener('play', () => {
-  const announced = pending.filter((e) => e.kind !== 'step');
-  if (announced.length) doneText = doneMessage.bind(null, announced[announced.length - 1]);
-  applyPending();
-});
-
-control.addEventListener('timeupdate', (event) => {
-  const { buffer, frame } = event.detail;
-  onScreen = buffer;
-  showPosition(buffer, frame);
-  showChart();
-});
-
-control.addEventListener('ended', () => {
-  if (doneText) announce(doneText());
-  doneText = null;
-});
-
-// ---- Actions ----------------------------------------------------------------------------
-
 function run() {
   const { mode, step, target } = selected();
   if (!isEdited() && mode.step && !step.ok) {
@@ -226,45 +318,31 @@ function run() {
     return;
   }
   const text = commandBox.value;
-  const reading = control.readCommand(text);
-  // Play what the text targets; a text that names no buffer leaves the control's target as
-  // the selector set it.
+  const reading = views[0].element.readCommand(text);
+  // Play the buffer the text names; a text that names none plays the selectors' buffer, and
+  // a buffer outside 0…1 goes to the selectors' view, where it selects nothing.
   const buffer = reading.buffer ?? target;
+  const view = views[BUFFERS.includes(buffer) ? buffer : target];
+  stopTogether();
+  view.transport.pause();
   announce(`Running: ${describeReading(reading).text}`);
-  pending.push({ kind: 'run', reading, buffer });
-  call('kovCommand', text);
-  call('dalPlay', buffer, 0);
+  view.pending.push({ kind: 'run', reading, buffer });
+  call(view.element, 'kovCommand', text);
+  call(view.element, 'dalPlay', buffer, 0);
 }
 
 function load() {
   const { sequence, target } = selected();
+  const view = views[target];
+  stopTogether();
+  view.transport.pause();
   announce(`Loading ${sequenceName(sequence)} into buffer ${target}…`);
-  pending.push({ kind: 'load', sequence, buffer: target });
-  call('dalSetSeq', sequence, target);
+  view.pending.push({ kind: 'load', sequence, buffer: target });
+  call(view.element, 'dalSetSeq', sequence, target);
 }
 
-function play(buffer, how) {
-  if (how === 0) announce(`Playing buffer ${buffer}…`);
-  pending.push({ kind: how === 0 ? 'play' : 'step', buffer });
-  call('dalPlay', buffer, how);
-}
-
-for (const buffer of BUFFERS) {
-  const row = document.createElement('div');
-  row.className = 'player';
-  row.setAttribute('role', 'group');
-  row.setAttribute('aria-label', `Buffer ${buffer} transport`);
-  const name = document.createElement('span');
-  name.textContent = `Buffer ${buffer}`;
-  row.append(name);
-  for (const [text, how] of PLAY_BUTTONS) {
-    const button = document.createElement('button');
-    button.type = 'button';
-    button.textContent = text;
-    button.addEventListener('click', () => play(buffer, how));
-    row.append(button);
-  }
-  $('players').append(row);
+function targetView() {
+  return views[Number($('target').value)];
 }
 
 $('processing').addEventListener('submit', (event) => {
@@ -278,10 +356,35 @@ commandBox.addEventListener('input', () => {
 });
 $('reset-command').addEventListener('click', useSelectorsText);
 $('load').addEventListener('click', load);
-$('about').addEventListener('click', () => call('AboutBox'));
-$('properties').addEventListener('click', () => control.showProperties());
+$('about').addEventListener('click', () => call(targetView().element, 'AboutBox'));
+$('properties').addEventListener('click', () => targetView().element.showProperties());
 
-control.ready.then(
+// ---- View options ---------------------------------------------------------------------------
+
+$('zoom').addEventListener('input', () => {
+  $('views').dataset.zoom = $('zoom').value;
+});
+$('show-difference').addEventListener('input', () => {
+  $('difference-view').hidden = !$('show-difference').checked;
+  showDifference();
+});
+$('play-both').addEventListener('click', () => {
+  if (together) {
+    stopTogether();
+    return;
+  }
+  for (const view of views) view.transport.pause();
+  const token = {};
+  together = token;
+  $('play-both').setAttribute('aria-pressed', 'true');
+  $('play-both').textContent = 'Pause both';
+  Transport.pace(views.map((v) => v.transport), playOptions(views[0]), () => together === token)
+    .finally(() => {
+      if (together === token) stopTogether();
+    });
+});
+
+Promise.all(views.map((v) => v.element.ready)).then(
   () => {
     ready = true;
     showReading();

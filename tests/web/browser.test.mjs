@@ -278,9 +278,9 @@ describe('<tarnel-control> in chromium', () => {
     assert.equal(response.headers()['content-security-policy'], "script-src 'self' 'wasm-unsafe-eval'");
     const wasm = await page.request.get(new URL('tarnel-core.wasm', session.site.url).href);
     assert.equal(wasm.headers()['content-type'], 'application/wasm');
-    await page.evaluate(() => document.getElementById('control').ready);
+    await page.evaluate(() => document.getElementById('control-0').ready);
     const ran = page.evaluate(() => new Promise((resolve) => {
-      document.getElementById('control').addEventListener('ended', resolve, { once: true });
+      document.getElementById('control-0').addEventListener('ended', resolve, { once: true });
     }));
     await page.selectOption('#sequence', '1');
     await page.selectOption('#mode', '9');
@@ -289,7 +289,7 @@ describe('<tarnel-control> in chromium', () => {
     const command = await page.inputValue('#command');
     assert.equal(command, 'buffout[0] stream seq[1],8');
     assert.match(await page.textContent('#log'), /kovCommand\("buffout\[0\] stream seq\[1\],8"\)/);
-    assert.equal(await page.isVisible('#chart'), true);
+    assert.equal(await page.isVisible('#chart-0'), true);
     assert.deepEqual(await page.evaluate(() => window.violations), []);
     // The policy is in force: an inline script is refused.
     await page.evaluate(() => {
@@ -305,7 +305,7 @@ describe('<tarnel-control> in chromium', () => {
 
   test('command text typed into the panel stays text', async () => {
     const { page } = await openPage();
-    await page.evaluate(() => document.getElementById('control').ready);
+    await page.evaluate(() => document.getElementById('control-0').ready);
     await page.fill('#command', 'buffout[0] <img src=x onerror=alert(1)> seq[1]');
     await page.click('#run');
     assert.equal(await page.locator('#log img').count(), 0);

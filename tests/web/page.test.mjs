@@ -33,23 +33,24 @@ async function openPage(file = '', { policy = null } = {}) {
 async function openDemo(options) {
   const opened = await openPage('', options);
   await opened.page.evaluate(async () => {
-    const control = document.getElementById('control');
-    await control.ready;
-    // Counts of the control's events, and a promise for the end of the next replay.
-    window.seen = { frames: [] };
-    control.addEventListener('timeupdate', (e) => window.seen.frames.push(e.detail));
-    window.nextEnd = () => new Promise((resolve) => control.addEventListener('ended', resolve, { once: true }));
-    window.pixel = (x, y) =>
-      Array.from(control.shadowRoot.querySelector('canvas').getContext('2d').getImageData(x, y, 1, 1).data.slice(0, 3));
+    const controls = [0, 1].map((b) => document.getElementById(`control-${b}`));
+    await Promise.all(controls.map((c) => c.ready));
+    // The frames each control showed, a promise for the end of a control's next replay, and
+    // the pixels of a control's canvas.
+    window.seen = controls.map(() => []);
+    controls.forEach((c, b) => c.addEventListener('timeupdate', (e) => window.seen[b].push(e.detail)));
+    window.nextEnd = (b = 0) => new Promise((resolve) => controls[b].addEventListener('ended', resolve, { once: true }));
+    window.pixel = (b, x, y) =>
+      Array.from(controls[b].shadowRoot.querySelector('canvas').getContext('2d').getImageData(x, y, 1, 1).data.slice(0, 3));
   });
-  // The title screen's replay.
-  await opened.page.waitForFunction(() => !document.getElementById('control').playing);
+  // The title screens' replays.
+  await opened.page.waitForFunction(() => [0, 1].every((b) => !document.getElementById(`control-${b}`).playing));
   return opened;
 }
 
 // Clicks (or presses a key on) what `act` names and waits for the replay it starts to end.
-async function andWait(page, act) {
-  const ended = page.evaluate(() => window.nextEnd());
+async function andWait(page, act, buffer = 0) {
+  const ended = page.evaluate((b) => window.nextEnd(b), buffer);
   await act();
   await ended;
 }
@@ -62,44 +63,44 @@ describe('the demonstration page', () => {
     await page.selectOption('#sequence', '1');
     await page.selectOption('#mode', '9');
     await andWait(page, () => page.click('#run'));
-    const labels = await page.evaluate(() => document.getElementById('control').frameLabels);
+    const labels = await page.evaluate(() => document.getElementById('control-0').frameLabels);
     const bits = labels.map((l) => Number(/^(\d+) bits$/.exec(l)[1]));
     // Mode 9 on the synthetic square: the intra frame, then vectors only.
     assert.deepEqual(bits, [104544, ...Array(24).fill(3624)]);
-    assert.equal(await page.isVisible('#chart'), true);
-    assert.match(await text(page, '#chart-caption'), /buffer 0, mode 9 \(stream\) on the synthetic square at step 8: 191520 bits in all, largest 104544 bits \(frame 0\)/);
-    assert.equal(await text(page, '#position'), 'Buffer 0, frame 24: 3624 bits');
+    assert.equal(await page.isVisible('#chart-0'), true);
+    assert.match(await text(page, '#view-0 .chart-caption'), /buffer 0, mode 9 \(stream\) on the synthetic square at step 8: 191520 bits in all, largest 104544 bits \(frame 0\)/);
+    assert.equal(await text(page, '#position-0'), 'Buffer 0, frame 24: 3624 bits');
     // Bars on a 0…200k axis over a 96-pixel plot: frame 0 is 50 pixels high, frame 24 two.
     const bar = await page.evaluate(() => {
-      const ctx = document.getElementById('chart').getContext('2d');
+      const ctx = document.getElementById('chart-0').getContext('2d');
       const blue = (x, y) => ctx.getImageData(x, y, 1, 1).data[2] === 153;
       return [blue(50, 52), blue(50, 51), blue(340, 100), blue(340, 99)];
     });
     assert.deepEqual(bar, [true, false, true, false]);
 
-    // Another mode into the other buffer: its frames carry no bits, the chart goes.
+    // Another mode into the other buffer: its frames carry no bits, so view B has no chart,
+    // while view A's still describes buffer 0.
     await page.selectOption('#mode', '1');
     await page.selectOption('#target', '1');
-    await andWait(page, () => page.click('#run'));
-    assert.equal(await page.isVisible('#chart-figure'), false);
-    assert.equal(await text(page, '#position'), 'Buffer 1, frame 24');
-    // Back to buffer 0: its bits are still true, so the chart returns.
-    await andWait(page, () => page.click('[aria-label="Buffer 0 transport"] >> text=Last'));
-    assert.equal(await page.isVisible('#chart-figure'), true);
-    assert.equal(await text(page, '#position'), 'Buffer 0, frame 24: 3624 bits');
+    await andWait(page, () => page.click('#run'), 1);
+    assert.equal(await page.isVisible('#view-1 .chart-figure'), false);
+    assert.equal(await text(page, '#position-1'), 'Buffer 1, frame 24');
+    assert.equal(await page.isVisible('#view-0 .chart-figure'), true);
+    await andWait(page, () => page.click('[aria-label="Buffer 0 transport"] >> text=First'));
+    assert.equal(await text(page, '#position-0'), 'Buffer 0, frame 0: 104544 bits');
     // A plain sequence loaded into buffer 0 replaces the pictures the bits described.
     await page.selectOption('#target', '0');
     await andWait(page, () => page.click('#load'));
-    assert.equal(await page.isVisible('#chart-figure'), false);
-    assert.equal(await text(page, '#position'), 'Buffer 0, frame 24');
+    assert.equal(await page.isVisible('#view-0 .chart-figure'), false);
+    assert.equal(await text(page, '#position-0'), 'Buffer 0, frame 24');
     assert.doesNotMatch(await text(page, '#status'), /bits/);
     // And a mode that is not a bits mode into the bits buffer hides it too.
     await page.selectOption('#mode', '7');
     await andWait(page, () => page.click('#run'));
-    assert.equal(await page.isVisible('#chart-figure'), true);
+    assert.equal(await page.isVisible('#view-0 .chart-figure'), true);
     await page.selectOption('#mode', '4');
     await andWait(page, () => page.click('#run'));
-    assert.equal(await page.isVisible('#chart-figure'), false);
+    assert.equal(await page.isVisible('#view-0 .chart-figure'), false);
     assert.deepEqual(errors, []);
     await page.close();
   });
@@ -126,7 +127,7 @@ describe('the demonstration page', () => {
     }
     // The words come from the control's grammar: the page's reading equals the element's.
     assert.deepEqual(
-      await page.evaluate(() => document.getElementById('control').readCommand('buffout[1] Quant seq[2],4 x')),
+      await page.evaluate(() => document.getElementById('control-0').readCommand('buffout[1] Quant seq[2],4 x')),
       { buffer: 1, word: 'Quant', mode: 6, takesStep: true, argument: 'seq[2],4', sequence: 2, step: 4,
         requestsMode: true, ignored: 'x' },
     );
@@ -137,16 +138,16 @@ describe('the demonstration page', () => {
     const { page } = await openDemo();
     assert.equal(await page.inputValue('#target'), '0');
     await page.fill('#command', 'buffout[1] diff seq[1]');
-    await page.evaluate(() => { window.seen.frames.length = 0; });
-    await andWait(page, () => page.press('#command', 'Enter'));
-    const frames = await page.evaluate(() => window.seen.frames);
+    await andWait(page, () => page.press('#command', 'Enter'), 1);
+    const frames = await page.evaluate(() => window.seen[1]);
     assert.equal(frames.length, 25);
     assert.ok(frames.every((f) => f.buffer === 1));
     // Frame 24 of the difference, shown as its low 8 bits: 128 where nothing changed, 200 + 128
     // where the square arrived, -200 + 128 where it left.
-    const probe = await page.evaluate(() => [[5, 287], [230, 128], [252, 150], [202, 102]].map(([x, y]) => window.pixel(x, y)[0]));
+    const probe = await page.evaluate(() => [[5, 287], [230, 128], [252, 150], [202, 102]].map(([x, y]) => window.pixel(1, x, y)[0]));
     assert.deepEqual(probe, [128, 128, 328 & 255, -72 & 255]);
-    assert.match(await text(page, '#log'), /dalPlay\(1, 0\)/);
+    assert.deepEqual(await page.locator('#log code').allTextContents(),
+      ['control-1.kovCommand("buffout[1] diff seq[1]")', 'control-1.dalPlay(1, 0)']);
 
     // A selector change keeps the edited text and offers the selectors' one.
     await page.selectOption('#mode', '6');
@@ -225,7 +226,7 @@ describe('the demonstration page', () => {
   test('the status line announces only the start and the end of a run', async () => {
     const { page } = await openDemo();
     assert.equal(await page.getAttribute('#status', 'aria-live'), 'polite');
-    assert.equal(await page.getAttribute('#position', 'aria-live'), null);
+    assert.equal(await page.getAttribute('#position-0', 'aria-live'), null);
     await page.evaluate(() => {
       window.statusChanges = [];
       new MutationObserver(() => window.statusChanges.push(document.getElementById('status').textContent))
@@ -237,24 +238,24 @@ describe('the demonstration page', () => {
     assert.equal(changes.length, 2, changes.join(' | '));
     assert.match(changes[0], /^Running: Selects mode 9/);
     assert.match(changes[1], /^Done: buffer 0 holds mode 9 \(stream\) on the synthetic square at step 8; 191520 bits in all\.$/);
-    assert.equal(await text(page, '#position'), 'Buffer 0, frame 24: 3624 bits');
+    assert.equal(await text(page, '#position-0'), 'Buffer 0, frame 24: 3624 bits');
     await page.close();
   });
 
   test('Properties, from its button or the right-click verb, shows the version and the extent', async () => {
     const { page } = await openDemo();
-    const saved = await page.evaluate(() => document.getElementById('control').saveState());
+    const saved = await page.evaluate(() => document.getElementById('control-0').saveState());
     await page.focus('#properties');
     await page.keyboard.press('Enter');
-    const dialog = page.locator('#control dialog[part=properties]');
+    const dialog = page.locator('#control-0 dialog[part=properties]');
     await dialog.waitFor();
     const panel = await dialog.locator('[role=tabpanel]').textContent();
     assert.match(panel, /Version1\.0 \(0x00010000\)/);
     assert.ok(panel.includes(`Extent${saved.extent.width} × ${saved.extent.height} (0.01 mm), 352 × 288 pixels`), panel);
     await page.keyboard.press('Enter');  // OK has the focus
     await dialog.waitFor({ state: 'detached' });
-    await page.click('#control', { button: 'right' });
-    await page.locator('#control [role=menuitem]').click();
+    await page.click('#control-0', { button: 'right' });
+    await page.locator('#control-0 [role=menuitem]').click();
     await dialog.waitFor();
     assert.match(await dialog.locator('[role=tabpanel]').textContent(), /Version1\.0/);
     await page.close();
@@ -264,16 +265,16 @@ describe('the demonstration page', () => {
     const { page, errors } = await openDemo({ policy: STRICT_POLICY });
     // The element's own styles apply (a constructed sheet, not an inline <style>).
     const shadow = await page.evaluate(() => {
-      const canvas = document.getElementById('control').shadowRoot.querySelector('canvas');
+      const canvas = document.getElementById('control-0').shadowRoot.querySelector('canvas');
       return getComputedStyle(canvas).display;
     });
     assert.equal(shadow, 'block');
     await page.selectOption('#sequence', '1');
     await andWait(page, () => page.click('#run'));
-    assert.equal(await page.isVisible('#chart'), true);
-    assert.deepEqual(await page.evaluate(() => window.pixel(230, 128)), [200, 200, 200]);
+    assert.equal(await page.isVisible('#chart-0'), true);
+    assert.deepEqual(await page.evaluate(() => window.pixel(0, 230, 128)), [200, 200, 200]);
     await page.click('#about');
-    await page.locator('#control dialog[part=about] button').click();
+    await page.locator('#control-0 dialog[part=about] button').click();
     assert.deepEqual(await page.evaluate(() => window.violations), []);
     assert.deepEqual(errors, []);
     await page.close();

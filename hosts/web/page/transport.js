@@ -1,0 +1,140 @@
+// The transport of one view: steps, first and last, a frame to go to, and paced play. The
+// control itself only plays a buffer whole at its rate or moves one frame per paint; slow
+// play, pause and loop are the page pacing dalPlay steps, one paint per frame.
+export const FRAME_COUNT = 25;
+const LAST_FRAME = FRAME_COUNT - 1;
+// dalPlay's `how`: one frame on, one back, the last frame, the first frame.
+export const How = Object.freeze({ next: 1, previous: -1, last: 100, first: -100 });
+// Frames per second of each sequence's buffer.
+const RATES = Object.freeze({ 1: 25, 2: 15, 3: 30 });
+export const DEFAULT_RATE = 25;
+
+export function frameRate(sequence) {
+  return RATES[sequence] ?? DEFAULT_RATE;
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, Math.max(0, ms)));
+
+// Resolves when the replay of the next paint of `element` has ended.
+function nextPaint(element) {
+  return new Promise((resolve) => {
+    element.addEventListener('play', () => element.addEventListener('ended', resolve, { once: true }), {
+      once: true,
+    });
+  });
+}
+
+export class Transport {
+  #element;
+  #buffer;
+  #call;
+  #queue = Promise.resolve();
+  #playToken = 0;
+  #wanted = null;  // the frame the last goTo asked for, while it is on its way
+  onPlayingChange = () => {};
+
+  // `call(element, name, ...args)` makes (and shows) one call on the element.
+  constructor(element, buffer, call) {
+    this.#element = element;
+    this.#buffer = buffer;
+    this.#call = call;
+  }
+
+  get element() {
+    return this.#element;
+  }
+
+  get buffer() {
+    return this.#buffer;
+  }
+
+  get position() {
+    return this.#element.playPositions[this.#buffer];
+  }
+
+  get playing() {
+    return this.#playToken % 2 === 1;
+  }
+
+  // One dalPlay and the paint it asks for; resolves when that paint's replay has ended.
+  async stepNow(how) {
+    const painted = nextPaint(this.#element);
+    this.#call(this.#element, 'dalPlay', this.#buffer, how);
+    await painted;
+  }
+
+  // Steps wait for each other, so each paint shows the frame its call asked for.
+  step(how) {
+    this.pause();
+    this.#queue = this.#queue.then(() => this.stepNow(how));
+    return this.#queue;
+  }
+
+  // Moves to `frame` by the fewest calls: steps from here, or first/last and steps from there.
+  // A later goTo replaces an earlier one still on its way (a dragged slider).
+  goTo(frame) {
+    this.pause();
+    const pending = this.#wanted !== null;
+    this.#wanted = frame;
+    if (!pending) {
+      this.#queue = this.#queue.then(async () => {
+        while (this.#wanted !== null && this.#wanted !== this.position) {
+          await this.stepNow(this.#moveTowards(this.#wanted));
+        }
+        this.#wanted = null;
+      });
+    }
+    return this.#queue;
+  }
+
+  #moveTowards(frame) {
+    const here = this.position;
+    const forward = (frame - here + FRAME_COUNT) % FRAME_COUNT;
+    const backward = FRAME_COUNT - forward;
+    // From the first frame `frame` steps remain, from the last LAST_FRAME - frame.
+    const viaFirst = 1 + frame;
+    const viaLast = 1 + LAST_FRAME - frame;
+    const best = Math.min(forward, backward, viaFirst, viaLast);
+    if (best === forward) return How.next;
+    if (best === backward) return How.previous;
+    return best === viaFirst ? How.first : How.last;
+  }
+
+  // Plays from the current frame, one step per 1000 / (rate × speed) ms; from the last frame
+  // it starts again at the first. Without `loop` it stops on the last frame.
+  play({ rate, speed, loop }) {
+    this.pause();
+    const token = ++this.#playToken;
+    this.onPlayingChange(true);
+    this.#queue = this.#queue.then(() => Transport.pace([this], { rate, speed, loop }, () => token === this.#playToken))
+      .finally(() => {
+        if (token === this.#playToken) {
+          this.#playToken++;
+          this.onPlayingChange(false);
+        }
+      });
+    return this.#queue;
+  }
+
+  pause() {
+    if (this.playing) {
+      this.#playToken++;
+      this.onPlayingChange(false);
+    }
+  }
+
+  // Steps every transport of `transports` together, each tick after all have shown their
+  // frame, for as long as `going()` holds. Each frame is due one interval after the last one
+  // was due, so a late paint delays that frame only.
+  static async pace(transports, { rate, speed, loop }, going) {
+    const interval = 1000 / (rate * speed);
+    let due = performance.now() + interval;
+    for (;;) {
+      await sleep(due - performance.now());
+      if (!going()) return;
+      await Promise.all(transports.map((t) => t.stepNow(How.next)));
+      if (!loop && transports.every((t) => t.position === LAST_FRAME)) return;
+      due = Math.max(due + interval, performance.now());
+    }
+  }
+}

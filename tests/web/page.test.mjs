@@ -1,17 +1,21 @@
 // The demonstration page in chromium, used as a reader would: through its form, buttons and
 // keyboard, checking what it says against the control's own numbers and pixels.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
 import { describe, test } from 'node:test';
 
-import { browserSession } from './site.mjs';
+import { browserSession, repo } from './site.mjs';
 
 const session = browserSession();
 const STRICT_POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
 
 // The page at `file` with its errors, console errors and policy violations collected. With
 // `policy`, every response carries that Content-Security-Policy instead of the server's.
-async function openPage(file = '', { policy = null } = {}) {
-  const page = await session.browser.newPage();
+async function openPage(file = '', { policy = null, viewport = { width: 1280, height: 800 }, bypassCSP = false } = {}) {
+  const context = await session.browser.newContext({ viewport, bypassCSP, acceptDownloads: true });
+  const page = await context.newPage();
+  page.on('close', () => context.close());
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   page.on('console', (message) => message.type() === 'error' && errors.push(message.text()));
@@ -288,6 +292,233 @@ describe('the demonstration page', () => {
     for (const label of labels) assert.match(label, /^\d+ bits$/);
     assert.deepEqual(await page.evaluate(() => window.violations), []);
     assert.deepEqual(errors, []);
+    await page.close();
+  });
+});
+
+// The sum of the samples of a canvas, and its samples at some points, in the page.
+async function canvasSamples(page, selector) {
+  return page.evaluate((sel) => {
+    const [id, shadow] = sel.split(' >> ');
+    const host = document.getElementById(id);
+    const canvas = shadow ? host.shadowRoot.querySelector('canvas') : host;
+    const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
+    const reds = [];
+    for (let i = 0; i < data.length; i += 4) reds.push(data[i]);
+    return reds;
+  }, selector);
+}
+
+describe('the views and their transports', () => {
+  test('two views side by side, and |A − B| × 4 of what they show', async () => {
+    const { page, errors } = await openDemo();
+    await page.selectOption('#mode', '6');
+    await page.fill('#step', '4');
+    await andWait(page, () => page.click('#run'), 0);
+    await page.fill('#step', '32');
+    await page.selectOption('#target', '1');
+    await andWait(page, () => page.click('#run'), 1);
+    const boxes = await page.evaluate(() => [0, 1].map((b) => document.getElementById(`control-${b}`).getBoundingClientRect().toJSON()));
+    assert.ok(boxes[1].left >= boxes[0].right, 'view B stands beside view A');
+    assert.equal(Math.round(boxes[0].top), Math.round(boxes[1].top));
+    assert.match(await page.getAttribute('#control-1', 'aria-label'),
+      /^View B: mode 6 \(quant\) on claire at step 32; Buffer 1, frame 24$/);
+    assert.equal(await page.getAttribute('#control-0', 'role'), 'img');
+
+    await page.check('#show-difference');
+    await page.waitForFunction(() => !document.getElementById('difference-view').hidden);
+    await page.evaluate(() => new Promise(requestAnimationFrame));
+    const a = await canvasSamples(page, 'control-0 >> canvas');
+    const b = await canvasSamples(page, 'control-1 >> canvas');
+    const d = await canvasSamples(page, 'difference');
+    const expected = a.map((v, i) => Math.min(255, 4 * Math.abs(v - b[i])));
+    assert.deepEqual(d, expected);
+    assert.ok(d.some((v) => v > 0), 'steps 4 and 32 decode frame 24 differently');
+    // Frame 0 is the intra frame, the same at every step: the difference turns black.
+    await andWait(page, () => page.click('[aria-label="Buffer 0 transport"] >> text=First'), 0);
+    await andWait(page, () => page.click('[aria-label="Buffer 1 transport"] >> text=First'), 1);
+    await page.evaluate(() => new Promise(requestAnimationFrame));
+    assert.ok((await canvasSamples(page, 'difference')).every((v) => v === 0));
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test('the frame slider, paced play at a speed, pause and loop', async () => {
+    const { page } = await openDemo();
+    await page.selectOption('#sequence', '1');
+    await andWait(page, () => page.click('#load'), 0);
+    const transport = '[aria-label="Buffer 0 transport"]';
+    // The slider goes to frame 12: the square's top-left corner is at (16 + 8·12, 8 + 4·12).
+    await page.locator(`${transport} input[type=range]`).fill('12');
+    await page.waitForFunction(() => document.getElementById('control-0').playPositions[0] === 12 &&
+      !document.getElementById('control-0').playing);
+    assert.deepEqual(await page.evaluate(() => [window.pixel(0, 112, 56)[0], window.pixel(0, 111, 56)[0]]), [200, 0]);
+    assert.equal(await text(page, '#position-0'), 'Buffer 0, frame 12');
+
+    // Half speed on a 25-frame-per-second buffer: a frame every 80 ms, one paint each.
+    await page.selectOption(`${transport} .speed`, '0.5');
+    await page.evaluate(() => {
+      window.times = [];
+      document.getElementById('control-0').addEventListener('timeupdate', () => window.times.push(performance.now()));
+    });
+    await page.click(`${transport} .play`);
+    assert.equal(await text(page, `${transport} .play`), 'Pause');
+    await page.waitForFunction(() => window.times.length >= 6);
+    await page.click(`${transport} .play`);
+    const times = await page.evaluate(() => window.times);
+    const intervals = times.slice(1).map((t, i) => t - times[i]).sort((x, y) => x - y);
+    assert.ok(intervals[Math.floor(intervals.length / 2)] >= 72, `median interval ${intervals} ms`);
+    const paused = await page.evaluate(() => document.getElementById('control-0').playPositions[0]);
+    await page.waitForTimeout(300);
+    assert.equal(await page.evaluate(() => document.getElementById('control-0').playPositions[0]), paused);
+    assert.equal(await text(page, `${transport} .play`), 'Play');
+
+    // Without loop the play stops on frame 24; with it, it goes on from frame 0.
+    await page.locator(`${transport} input[type=range]`).fill('22');
+    await page.selectOption(`${transport} .speed`, '1');
+    await page.click(`${transport} .play`);
+    await page.waitForFunction(() => document.querySelector('[aria-label="Buffer 0 transport"] .play').textContent === 'Play');
+    assert.equal(await page.evaluate(() => document.getElementById('control-0').playPositions[0]), 24);
+    await page.check(`${transport} .loop`);
+    await page.evaluate(() => { window.seen[0].length = 0; });
+    await page.click(`${transport} .play`);
+    await page.waitForFunction(() => window.seen[0].some((f) => f.frame === 2));
+    await page.click(`${transport} .play`);
+    const frames = (await page.evaluate(() => window.seen[0])).map((f) => f.frame);
+    assert.deepEqual(frames.slice(0, 3), [0, 1, 2]);
+    await page.close();
+  });
+
+  test('play together steps both views to the same frame', async () => {
+    const { page } = await openDemo();
+    await page.selectOption('#sequence', '1');
+    await andWait(page, () => page.click('#load'), 0);
+    await page.selectOption('#target', '1');
+    await andWait(page, () => page.click('#load'), 1);
+    await andWait(page, () => page.click('[aria-label="Buffer 1 transport"] >> text=Next'), 1);
+    await page.click('#play-both');
+    await page.waitForFunction(() => window.seen[0].length >= 25 + 5);
+    await page.click('#play-both');
+    await page.waitForFunction(() => [0, 1].every((b) => !document.getElementById(`control-${b}`).playing));
+    const positions = await page.evaluate(() => [0, 1].map((b) => document.getElementById(`control-${b}`).playPositions[b]));
+    // Both moved by the same number of frames from 24 and 0.
+    assert.equal((positions[0] + 1) % 25, positions[1]);
+    assert.equal(await page.getAttribute('#play-both', 'aria-pressed'), 'false');
+    await page.close();
+  });
+
+  test('zoom 2× and 4× are pixelated CSS scales; fit to width fills the row', async () => {
+    const { page } = await openDemo({ viewport: { width: 1920, height: 1080 } });
+    const size = () => page.evaluate(() => {
+      const canvas = document.getElementById('control-0').shadowRoot.querySelector('canvas');
+      const r = canvas.getBoundingClientRect();
+      return { width: r.width, height: r.height, rendering: getComputedStyle(canvas).imageRendering,
+               scroll: document.documentElement.scrollWidth <= window.innerWidth };
+    });
+    assert.deepEqual(await size(), { width: 352, height: 288, rendering: 'pixelated', scroll: true });
+    await page.selectOption('#zoom', '2');
+    assert.deepEqual(await size(), { width: 704, height: 576, rendering: 'pixelated', scroll: true });
+    await page.selectOption('#zoom', '4');
+    assert.equal((await size()).width, 1408);
+    await page.selectOption('#zoom', 'fit');
+    const fit = await size();
+    assert.ok(fit.width > 704 && fit.scroll, `fit: ${JSON.stringify(fit)}`);
+    assert.equal(Math.round(fit.height), Math.round((fit.width * 288) / 352));
+    await page.close();
+  });
+
+  test('a view saves its picture as a PNG', async () => {
+    const { page } = await openDemo();
+    await page.selectOption('#sequence', '1');
+    await andWait(page, () => page.click('#load'), 0);
+    const [download] = await Promise.all([
+      page.waitForEvent('download'),
+      page.click('[aria-label="Buffer 0 transport"] .save'),
+    ]);
+    assert.equal(download.suggestedFilename(), 'tarnel-buffer0-frame24.png');
+    const bytes = fs.readFileSync(await download.path());
+    assert.deepEqual([...bytes.subarray(1, 4)], [...Buffer.from('PNG')]);
+    // The file holds the canvas's pixels: drawn back, it equals what the view shows.
+    const same = await page.evaluate(async (base64) => {
+      const image = new Image();
+      image.src = `data:image/png;base64,${base64}`;
+      await image.decode();
+      const copy = document.createElement('canvas');
+      copy.width = image.width;
+      copy.height = image.height;
+      copy.getContext('2d').drawImage(image, 0, 0);
+      const shown = document.getElementById('control-0').shadowRoot.querySelector('canvas');
+      const a = copy.getContext('2d').getImageData(0, 0, 352, 288).data;
+      const b = shown.getContext('2d').getImageData(0, 0, 352, 288).data;
+      return [image.width, image.height, a.every((v, i) => v === b[i])];
+    }, bytes.toString('base64'));
+    assert.deepEqual(same, [352, 288, true]);
+    await page.close();
+  });
+});
+
+describe('the page for every reader', () => {
+  test('no horizontal scroll from 320 px up; the canvas and Run together on 1280 × 800', async () => {
+    for (const viewport of [{ width: 320, height: 640 }, { width: 390, height: 844 }, { width: 1280, height: 800 }]) {
+      const { page } = await openDemo({ viewport });
+      const layout = await page.evaluate(() => {
+        const inView = (el) => {
+          const r = el.getBoundingClientRect();
+          return r.top >= 0 && r.left >= 0 && r.bottom <= innerHeight && r.right <= innerWidth;
+        };
+        return {
+          scrollWidth: document.documentElement.scrollWidth,
+          together: inView(document.getElementById('control-0')) && inView(document.getElementById('run')),
+        };
+      });
+      assert.ok(layout.scrollWidth <= viewport.width, `${viewport.width} px: page is ${layout.scrollWidth} px wide`);
+      if (viewport.width === 1280) assert.ok(layout.together, 'canvas and Run both on screen');
+      await page.close();
+    }
+  });
+
+  test('every control is reached with the keyboard; a run and a step made by keys', async () => {
+    const { page } = await openDemo();
+    const reached = new Set();
+    for (let i = 0; i < 80; i++) {
+      await page.keyboard.press('Tab');
+      reached.add(await page.evaluate(() => {
+        const el = document.activeElement;
+        const group = el.closest('[role=group]')?.getAttribute('aria-label');
+        return el.id || `${group}: ${el.className || el.textContent}`;
+      }));
+    }
+    for (const id of ['zoom', 'show-difference', 'play-both', 'sequence', 'mode', 'step', 'target', 'any-step',
+      'command', 'run', 'load', 'about', 'properties']) {
+      assert.ok(reached.has(id), `${id} is reached`);
+    }
+    for (const b of [0, 1]) {
+      for (const name of ['First', 'Previous', 'play', 'Next', 'Last', 'frame', 'speed', 'loop', 'save']) {
+        assert.ok(reached.has(`Buffer ${b} transport: ${name}`), `buffer ${b} ${name} is reached`);
+      }
+    }
+    await page.focus('#command');
+    await andWait(page, () => page.keyboard.press('Enter'), 0);
+    assert.match(await text(page, '#position-0'), /^Buffer 0, frame 24: \d+ bits$/);
+    // A play-all leaves the position at frame 0, so Next shows frame 1.
+    await page.focus('[aria-label="Buffer 0 transport"] >> text=Next');
+    await andWait(page, () => page.keyboard.press('Space'), 0);
+    assert.match(await text(page, '#position-0'), /^Buffer 0, frame 1: \d+ bits$/);
+    await page.close();
+  });
+
+  test('axe-core finds no serious or critical violation', async () => {
+    const { page } = await openDemo({ bypassCSP: true });
+    await andWait(page, () => page.click('#run'), 0);
+    await page.check('#show-difference');
+    await page.fill('#command', 'buffout[0] strem seq[2],8');
+    await page.addScriptTag({ path: path.join(repo, 'node_modules/axe-core/axe.min.js') });
+    const violations = await page.evaluate(async () => {
+      const result = await window.axe.run(document);
+      return result.violations.map((v) => ({ id: v.id, impact: v.impact, nodes: v.nodes.map((n) => n.target.join(' ')) }));
+    });
+    const serious = violations.filter((v) => v.impact === 'serious' || v.impact === 'critical');
+    assert.deepEqual(serious, []);
     await page.close();
   });
 });

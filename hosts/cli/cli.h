@@ -14,6 +14,7 @@
 
 #include "control/control.h"
 #include "control/shell/shell.h"
+#include "hosts/cli/output/staged_files.h"
 #include "platform/recording.h"
 
 namespace tarnel::cli {
@@ -105,11 +106,12 @@ void drawTextBox(cairo_t* cr, double x, double y, std::string_view latin1, Rgb c
 // A B, G, R, 0 screen image copied into an RGB24 Cairo surface (any stride).
 void copyScreenImage(const uint8_t* pixels, cairo_surface_t* target, int x = 0, int y = 0);
 
-// A picture that reached the screen: the whole window at `time` ms, as PNG bytes, and the
-// frame of a display buffer it shows (buffer kNoBuffer for a progress or title picture).
+// A picture that reached the screen: the whole window at `time` ms, written as a PNG file
+// still to be named, and the frame of a display buffer it shows (buffer kNoBuffer for a
+// progress or title picture).
 struct Frame {
     int64_t time;
-    std::vector<uint8_t> png;
+    size_t staged;  // its id in the run's staged files
     int16_t buffer = kNoBuffer;
     int32_t frame = -1;
 };
@@ -123,29 +125,7 @@ void replay(const RecordingSurface& paint, CairoSurface& canvas,
 
 // ---- Outputs --------------------------------------------------------------------------------
 
-// Output files written all or nothing: each is staged as a temporary file in its own
-// directory, and only when every one was staged are they renamed into place. Whatever is
-// left staged (after a failure) is removed on destruction; errors name the file.
-class StagedFiles {
-public:
-    StagedFiles() = default;
-    StagedFiles(const StagedFiles&) = delete;
-    StagedFiles& operator=(const StagedFiles&) = delete;
-    ~StagedFiles();
-
-    bool stage(const std::string& path, const std::function<bool(FILE*)>& write,
-               std::string& error);
-    bool commit(std::string& error);
-
-private:
-    struct Staged {
-        std::string temp;
-        std::string path;
-    };
-    std::vector<Staged> staged_;
-};
-
-bool encodePng(cairo_surface_t* surface, std::vector<uint8_t>& png);
+bool writePng(FILE* file, cairo_surface_t* surface);
 bool writeBytes(FILE* file, const void* bytes, size_t size);
 
 // Display buffer n as 25 x 288 x 352 int16 little-endian.
@@ -187,6 +167,13 @@ cairo_surface_t* drawBitsChart(const std::vector<std::optional<int64_t>>& bits,
 // What a call selects nothing of ("requests no mode", "selects no display buffer (5)"), read
 // after the call from `control`; empty when it selects what it names.
 std::string callWarning(const Call& call, const CtarnelCtrl& control);
+
+// ---- Messages -------------------------------------------------------------------------------
+
+// `text` as one printable line: control characters shown as \n, \r, \t, \0 or \xHH.
+std::string escapeControls(std::string_view text);
+// "tarnel: MESSAGE" on standard error, as one line.
+void printError(std::string_view message);
 
 // ---- Commands -------------------------------------------------------------------------------
 

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     if (args[0] == "info") {
         bool json = args.size() == 2 && args[1] == "--json";
         if (args.size() > 2 || (args.size() == 2 && !json)) {
-            std::fprintf(stderr, "tarnel: info takes only --json\n");
+            cli::printError("info takes only --json");
             return 2;
         }
         std::string text = json ? typeInfoJson() + "\n" : cli::typeInfoText();
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
         cli::RunOptions options;
         std::string error;
         if (!cli::parseRunOptions({args.begin() + 1, args.end()}, options, error)) {
-            std::fprintf(stderr, "tarnel: %s\n", error.c_str());
+            cli::printError(error);
             return 2;
         }
         if (options.help) {
@@ -35,6 +35,6 @@ int main(int argc, char** argv) {
         }
         return cli::run(options);
     }
-    std::fprintf(stderr, "tarnel: unknown command '%s' (see tarnel --help)\n", args[0].c_str());
+    cli::printError("unknown command '" + args[0] + "' (see tarnel --help)");
     return 2;
 }

@@ -34,7 +34,7 @@ public:
 };
 
 int fail(const std::string& message) {
-    std::fprintf(stderr, "tarnel: %s\n", message.c_str());
+    printError(message);
     return 2;
 }
 
@@ -69,13 +69,15 @@ struct Session {
     std::unique_ptr<ShellControl> shell;
     RecordingSurface recording{clock};
     std::unique_ptr<CairoSurface> canvas;  // only when frames are wanted
-    std::vector<Frame> frames;
+    StagedFiles* files = nullptr;
+    std::string framesDir;
+    std::vector<Frame> frames;  // each written to the frames folder as it is shown
+    std::string framesError;    // the first frame that could not be written
     std::string trace;
     int paints = 0;
     Content held[2];              // what display buffers 0 and 1 hold
     std::optional<Content> bits;  // the last bits mode that ran
     int16_t bitsBuffer = kNoBuffer;
-    bool encodeFailed = false;
 
     void paint() {
         host.repaintRequested = false;
@@ -96,13 +98,17 @@ struct Session {
         appendTrace(trace, paints, recording);
         if (!canvas) return;
         replay(recording, *canvas, [&](int64_t time, int image) {
-            Frame f{time, {}};
+            Frame f{time, 0};
             if (image >= 0 && image < report.frames.count) {
                 f.buffer = report.presentedBuffer;
                 f.frame = report.frames.first + image;
             }
-            encodeFailed |= !encodePng(canvas->surface(), f.png);
-            frames.push_back(std::move(f));
+            if (!framesError.empty() ||
+                !files->stageInto(
+                    framesDir, [&](FILE* file) { return writePng(file, canvas->surface()); },
+                    f.staged, framesError))
+                return;
+            frames.push_back(f);
         });
     }
 };
@@ -138,24 +144,34 @@ bool stageBytes(StagedFiles& files, const std::string& path, const void* bytes, 
 
 bool stagePng(StagedFiles& files, const std::string& path, cairo_surface_t* surface,
               std::string& error) {
-    std::vector<uint8_t> png;
-    bool encoded = encodePng(surface, png);
+    bool staged = files.stage(
+        path, [&](FILE* f) { return writePng(f, surface); }, error);
     cairo_surface_destroy(surface);
-    if (!encoded) {
-        error = "cannot encode '" + path + "'";
-        return false;
-    }
-    return stageBytes(files, path, png.data(), png.size(), error);
+    return staged;
 }
 
-bool stageFrames(StagedFiles& files, const std::string& dir, const std::vector<Frame>& frames,
-                 std::string& error) {
+// The frames were written as they were shown; now that every time is known they get names.
+bool nameFrames(StagedFiles& files, const std::vector<Frame>& frames, std::string& error) {
     std::vector<std::string> names = frameNames(frames);
-    for (size_t i = 0; i < frames.size(); i++) {
-        const std::vector<uint8_t>& png = frames[i].png;
-        if (!stageBytes(files, dir + "/" + names[i], png.data(), png.size(), error)) return false;
-    }
+    for (size_t i = 0; i < frames.size(); i++)
+        if (!files.nameStaged(frames[i].staged, names[i], error)) return false;
     return true;
+}
+
+// Every output is checked before any call runs; nothing may be written over a script.
+bool claimOutputs(const RunOptions& options, StagedFiles& files, std::string& error) {
+    for (const std::string& script : options.scripts) files.addInput(script, "--script");
+    for (const RunOptions::Dump& d : options.dumps)
+        if (!files.claim(d.file, "--dump-buffer", StagedFiles::kBinary, error)) return false;
+    const std::pair<const std::string&, const char*> texts[] = {{options.labels, "--labels"},
+                                                                {options.trace, "--trace"}};
+    for (auto [path, role] : texts)
+        if (!path.empty() && !files.claim(path, role, StagedFiles::kText, error)) return false;
+    const std::pair<const std::string&, const char*> pictures[] = {{options.sheet, "--sheet"},
+                                                                   {options.bits, "--bits"}};
+    for (auto [path, role] : pictures)
+        if (!path.empty() && !files.claim(path, role, StagedFiles::kBinary, error)) return false;
+    return options.frames.empty() || files.claimDirectory(options.frames, "--frames", error);
 }
 
 bool stageOutputs(const RunOptions& options, Session& s, StagedFiles& files, std::string& error) {
@@ -197,39 +213,16 @@ bool stageOutputs(const RunOptions& options, Session& s, StagedFiles& files, std
         if (!stagePng(files, options.bits, drawBitsChart(labelBits(c.bank), title), error))
             return false;
     }
-    if (!options.frames.empty()) {
-        if (s.encodeFailed) {
-            error = "--frames '" + options.frames + "': a frame could not be encoded";
-            return false;
-        }
-        if (!stageFrames(files, options.frames, s.frames, error)) return false;
+    if (!s.framesError.empty()) {
+        error = s.framesError;
+        return false;
     }
-    return true;
-}
-
-// Every output or none: a failure removes what was staged, and a frames directory made here.
-bool writeOutputs(const RunOptions& options, Session& s, std::string& error) {
-    bool madeDirectory = false;
-    if (!options.frames.empty()) {
-        if (mkdir(options.frames.c_str(), 0777) == 0) {
-            madeDirectory = true;
-        } else if (errno != EEXIST) {
-            error = "cannot create directory '" + options.frames + "': " + std::strerror(errno);
-            return false;
-        }
-    }
-    bool done;
-    {
-        StagedFiles files;
-        done = stageOutputs(options, s, files, error) && files.commit(error);
-    }
-    if (!done && madeDirectory) rmdir(options.frames.c_str());
-    return done;
+    return options.frames.empty() || nameFrames(files, s.frames, error);
 }
 
 // One line on standard error for a call that did nothing of what it names.
 void warn(const Call& call, const std::string& what) {
-    std::fprintf(stderr, "warning: '%s' %s\n", call.text.c_str(), what.c_str());
+    std::fprintf(stderr, "warning: %s\n", escapeControls("'" + call.text + "' " + what).c_str());
 }
 
 }  // namespace
@@ -243,7 +236,13 @@ int run(const RunOptions& options) {
     const ClassFactory* factory = nullptr;
     if (DllGetClassObject(kControlClassId, &factory) != kOk) return fail("no control class");
     s.shell = static_cast<const ControlFactory*>(factory)->create(s.host, s.clock, s.tone);
-    if (!options.frames.empty()) s.canvas = std::make_unique<CairoSurface>();
+    StagedFiles files;
+    if (!claimOutputs(options, files, error)) return fail(error);
+    s.files = &files;
+    if (!options.frames.empty()) {
+        s.canvas = std::make_unique<CairoSurface>();
+        s.framesDir = options.frames;
+    }
     CtarnelCtrl& control = s.shell->control;
 
     // A container paints a control once as soon as it shows it, before any call.
@@ -277,7 +276,7 @@ int run(const RunOptions& options) {
         warned = true;
     }
     if (warned && options.strict) return 2;
-    if (!writeOutputs(options, s, error)) return fail(error);
+    if (!stageOutputs(options, s, files, error) || !files.commit(error)) return fail(error);
     return 0;
 }
 

@@ -253,7 +253,11 @@ TEST_F(Staging, AllOrNothing) {
             a, [](FILE* f) { return writeText(f, "new"); }, error));
         ASSERT_TRUE(staged.stage(
             b, [](FILE* f) { return writeText(f, "b"); }, error));
-        EXPECT_EQ(files().size(), 3u);  // a.txt and two temporaries; nothing renamed yet
+        // a.txt and two hidden temporaries; nothing renamed yet.
+        EXPECT_EQ(files(), std::vector<std::string>{"a.txt"});
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
+                                std::filesystem::directory_iterator()),
+                  3);
         ASSERT_TRUE(staged.commit(error));
     }
     EXPECT_EQ(files(), (std::vector<std::string>{"a.txt", "b.txt"}));

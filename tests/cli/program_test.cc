@@ -332,8 +332,7 @@ TEST_F(Program, FailedFramesAreTakenBack) {
         tarnel({"run", "dalSetSeq 1 0", "dalSetSeq 2 0", "--frames", "f", "--labels", "l.txt"},
                "trap '' XFSZ; ulimit -f 32; "),
         2);
-    EXPECT_EQ(err.rfind("tarnel: cannot write 'f/1066.000ms-b0-f00.png': File too large\n", 0), 0u)
-        << err;
+    EXPECT_EQ(err, "tarnel: cannot write 'f': File too large\n");
     EXPECT_TRUE(files().empty());
 }
 

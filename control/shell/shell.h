@@ -40,10 +40,20 @@ struct ArgInfo {
     ArgType type;
 };
 
+// One converted automation argument: `number` for int16 arguments, `text` (8-bit characters)
+// for text arguments.
+struct Argument {
+    int16_t number = 0;
+    std::string text;
+};
+
+// A method of the dispatch interface with the call it makes on the control; `call` is given
+// exactly args.size() arguments of the listed types.
 struct MethodInfo {
     std::string_view name;
     int32_t dispid;
     std::span<const ArgInfo> args;  // 0..2 arguments
+    void (*call)(CtarnelCtrl& control, std::span<const Argument> args);
 };
 
 struct InterfaceInfo {
@@ -87,13 +97,6 @@ std::string typeInfoJson();
 // The method of _Dtarnel by name (exact spelling) or by dispatch identifier; nullptr if none.
 const MethodInfo* findMethod(std::string_view name);
 const MethodInfo* findMethod(int32_t dispid);
-
-// One converted automation argument: `number` for int16 arguments, `text` (8-bit characters)
-// for text arguments.
-struct Argument {
-    int16_t number = 0;
-    std::string text;
-};
 
 // Calls the method `dispid` on the control with args matching its table entry. False (and no
 // call) for an unknown identifier or a wrong argument count.

@@ -9,11 +9,18 @@ constexpr ArgInfo kSetSeqArgs[] = {{"seq", ArgType::int16}, {"buff", ArgType::in
 constexpr ArgInfo kTextArgs[] = {{"txt", ArgType::text}};
 constexpr ArgInfo kKovinArgs[] = {{"seq", ArgType::int16}, {"what", ArgType::int16}};
 
+using Args = std::span<const Argument>;
+
 // In the type library's order; -552 is the standard About box identifier.
 constexpr MethodInfo kMethods[] = {
-    {"AboutBox", -552, {}},           {"dalPlay", -560, kPlayArgs},
-    {"dalSetSeq", -561, kSetSeqArgs}, {"dalCommand", -563, kTextArgs},
-    {"kovCommand", -564, kTextArgs},  {"kovin", -562, kKovinArgs},
+    {"AboutBox", -552, {}, [](CtarnelCtrl& c, Args) { c.AboutBox(); }},
+    {"dalPlay", -560, kPlayArgs,
+     [](CtarnelCtrl& c, Args a) { c.dalPlay(a[0].number, a[1].number); }},
+    {"dalSetSeq", -561, kSetSeqArgs,
+     [](CtarnelCtrl& c, Args a) { c.dalSetSeq(a[0].number, a[1].number); }},
+    {"dalCommand", -563, kTextArgs, [](CtarnelCtrl& c, Args a) { c.dalCommand(a[0].text); }},
+    {"kovCommand", -564, kTextArgs, [](CtarnelCtrl& c, Args a) { c.kovCommand(a[0].text); }},
+    {"kovin", -562, kKovinArgs, [](CtarnelCtrl& c, Args a) { c.kovin(a[0].number, a[1].number); }},
 };
 
 constexpr TypeInfo kTypeInfo = {
@@ -146,6 +153,13 @@ const MethodInfo* findMethod(int32_t dispid) {
     for (const MethodInfo& m : kMethods)
         if (m.dispid == dispid) return &m;
     return nullptr;
+}
+
+bool invoke(CtarnelCtrl& control, int32_t dispid, std::span<const Argument> args) {
+    const MethodInfo* method = findMethod(dispid);
+    if (!method || method->args.size() != args.size()) return false;
+    method->call(control, args);
+    return true;
 }
 
 }  // namespace tarnel

@@ -112,6 +112,20 @@ TEST_F(ShellControlTest, InvokeByDispatchIdentifier) {
     EXPECT_TRUE(invoke(ctrl, -552, {}));
     EXPECT_EQ(host.aboutBoxes, 1);
 
+    Argument setSeq[2] = {{3, ""}, {1, ""}};
+    EXPECT_TRUE(invoke(ctrl, -561, setSeq));
+    EXPECT_EQ(ctrl.setSequenceNumber, 3);
+    EXPECT_EQ(ctrl.targetBuffer, 1);
+    EXPECT_EQ(ctrl.setSequenceRequest, 1);
+    ctrl.setSequenceRequest = 0;
+
+    Argument replay[1] = {{0, "buff[4] go test"}};
+    EXPECT_TRUE(invoke(ctrl, -563, replay));
+    EXPECT_EQ(ctrl.setSequenceNumber, 0);
+    EXPECT_EQ(ctrl.targetBuffer, 0);
+    EXPECT_EQ(ctrl.setSequenceRequest, 1);
+    ctrl.setSequenceRequest = 0;
+
     // Wrong argument counts and unknown identifiers change nothing.
     int repaints = host.repaints;
     EXPECT_FALSE(invoke(ctrl, -561, text));

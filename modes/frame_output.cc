@@ -3,27 +3,25 @@
 #include <cstdio>
 
 #include "modes/mode_parts.h"
+#include "platform/palette.h"
 
 namespace tarnel {
 
 namespace {
-constexpr Rgb kEraseBackground{222, 222, 222};
-constexpr Rgb kMarkBackground{0, 41, 153};
-constexpr Rgb kStatusBackground{217, 205, 189};
 constexpr Rect kStatusRect{20, 20, 350, 144};
 constexpr int kMarkRow = 50;
 constexpr char kMark[] = "  ";  // two spaces on an opaque background: a small box
 }  // namespace
 
 void drawProgress(Surface& surface, int frame, int eraseFrame) {
-    surface.setTextBackground(kEraseBackground);
+    surface.setTextBackground(kEraseColour);
     if (frame == eraseFrame) {
         // The marks of frames 1..24 of an earlier run; frame 0's mark at x = 10 stays.
         for (int j = 1; j < kFrameCount; ++j) surface.drawText(20 + 10 * (j - 1), kMarkRow, kMark);
     }
-    surface.setTextBackground(kMarkBackground);
+    surface.setTextBackground(kTextColour);
     surface.drawText(10 * frame + 10, kMarkRow, kMark);
-    surface.setTextBackground(kStatusBackground);
+    surface.setTextBackground(kFillColour);
     surface.drawTextInRect("preparing sequence - please wait", kStatusRect);
 }
 

@@ -6,15 +6,10 @@
 #include <memory>
 
 #include "material/display_buffer.h"
+#include "platform/palette.h"
 #include "platform/platform.h"
 
 namespace tarnel {
-
-// The colours the control paints with.
-inline constexpr Rgb kFillColour{217, 205, 189};
-inline constexpr Rgb kTextColour{0, 41, 153};
-inline constexpr Rgb kEraseColour{222, 222, 222};
-inline constexpr Rgb kWindowBackground{251, 238, 206};  // QCIF background and label box
 
 // What presentation reads of the control's request state.
 struct PresentState {

@@ -15,9 +15,7 @@ constexpr int kLeft = 80;
 constexpr int kRight = 20;
 constexpr int kTop = 44;
 constexpr int kBottom = 40;
-constexpr Rgb kWhite{255, 255, 255};
-constexpr Rgb kBlack{0, 0, 0};
-constexpr Rgb kBar{0, 41, 153};
+constexpr Rgb kBar = kTextColour;  // the control's own text colour
 
 // The smallest of 1, 2, 5 x 10^k at least `rough`.
 int64_t niceStep(int64_t rough) {
@@ -64,7 +62,7 @@ cairo_surface_t* drawBitsChart(const std::vector<std::optional<int64_t>>& bits,
     }
     const std::string heading =
         "bits per frame - " + title + " - " + std::to_string(total) + " bits in all";
-    drawTextBox(cr, kLeft, 14, heading, kBlack, kWhite);
+    drawTextBox(cr, kLeft, 14, heading, kInk, kPaper);
 
     int plotHeight = kHeight - kTop - kBottom;
     int64_t step = niceStep(std::max<int64_t>(1, (most + 4) / 5));
@@ -85,7 +83,7 @@ cairo_surface_t* drawBitsChart(const std::vector<std::optional<int64_t>>& bits,
         cairo_stroke(cr);
         std::string t = std::to_string(v);
         useFont(cr, kFontSize);
-        drawTextBox(cr, kLeft - 8 - std::ceil(textWidth(cr, t)), y - 8, t, kBlack, kWhite);
+        drawTextBox(cr, kLeft - 8 - std::ceil(textWidth(cr, t)), y - 8, t, kInk, kPaper);
     }
 
     double slot = double(kWidth - kLeft - kRight) / double(bits.size());
@@ -94,7 +92,7 @@ cairo_surface_t* drawBitsChart(const std::vector<std::optional<int64_t>>& bits,
         std::string index = std::to_string(i);
         useFont(cr, kFontSize);
         drawTextBox(cr, std::round(x + (slot - textWidth(cr, index)) / 2), kTop + plotHeight + 6,
-                    index, kBlack, kWhite);
+                    index, kInk, kPaper);
         if (!bits[i]) continue;
         double y = yOf(*bits[i]);
         cairo_rectangle(cr, std::round(x + slot * 0.15), std::round(y), std::round(slot * 0.7),

@@ -67,6 +67,9 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& options, 
 // ---- Drawing --------------------------------------------------------------------------------
 
 inline constexpr double kFontSize = 13.0;  // px, DejaVu Sans
+// The sheet's and the chart's own page and text, around what the control draws.
+inline constexpr Rgb kPaper{255, 255, 255};
+inline constexpr Rgb kInk{0, 0, 0};
 
 // A canvas of the control's window (352 x 288, RGB24) that draws the surface operations.
 class CairoSurface final : public Surface {

@@ -16,8 +16,6 @@ constexpr int kThumbHeight = kCanvasHeight / 2;
 constexpr int kCaption = 18;
 constexpr int kCellWidth = kThumbWidth + kMargin;
 constexpr int kCellHeight = kThumbHeight + kCaption + kMargin;
-constexpr Rgb kWhite{255, 255, 255};
-constexpr Rgb kBlack{0, 0, 0};
 
 }  // namespace
 
@@ -28,7 +26,7 @@ cairo_surface_t* drawSheet(const SheetInput& input) {
     cairo_t* cr = cairo_create(sheet);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
-    drawTextBox(cr, kMargin, 8, input.title, kBlack, kWhite);
+    drawTextBox(cr, kMargin, 8, input.title, kInk, kPaper);
 
     auto image = std::make_unique<uint8_t[]>(kImageBytes);
     cairo_surface_t* frame =
@@ -53,7 +51,7 @@ cairo_surface_t* drawSheet(const SheetInput& input) {
         std::string caption = std::to_string(i);
         if (input.labels && label[0])
             caption += ": " + std::string(label, strnlen(label, kLabelBytes));
-        drawTextBox(cr, x, y + kThumbHeight + 2, caption, kBlack, kWhite);
+        drawTextBox(cr, x, y + kThumbHeight + 2, caption, kInk, kPaper);
     }
     cairo_surface_destroy(frame);
     cairo_destroy(cr);

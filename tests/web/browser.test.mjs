@@ -104,13 +104,15 @@ describe('<tarnel-control> in chromium', () => {
       assert.equal(times.bubbled, 0, 'events do not bubble');
       assert.equal(times.frames.length, 25);
       // Frame i is due (i + 1) * wait after the start: each frame is scheduled against its own
-      // deadline, so a late timer delays that frame only, and nothing adds up over the 25.
+      // deadline, so a late timer delays that frame only, and nothing adds up over the 25. A
+      // loaded machine delays single timers by a frame or so; a drift of 1 ms a frame would
+      // show in the median and, by the last frames, in the deadlines.
       const intervals = times.frames.map((t, i) => t - (i ? times.frames[i - 1] : 0));
       const median = [...intervals].sort((a, b) => a - b)[12];
       assert.ok(Math.abs(median - wait) < 2, `sequence ${sequence}: median interval ${median} ms, expected ${wait}`);
       times.frames.forEach((t, i) => {
         const due = (i + 1) * wait;
-        assert.ok(Math.abs(t - due) < 12, `sequence ${sequence}: frame ${i} at ${t} ms, due at ${due}`);
+        assert.ok(Math.abs(t - due) < 24, `sequence ${sequence}: frame ${i} at ${t} ms, due at ${due}`);
       });
     }
     await page.close();

@@ -1,4 +1,5 @@
 #include "control/shell/shell.h"
+#include "json/json.h"
 
 namespace tarnel {
 
@@ -42,67 +43,36 @@ constexpr TypeInfo kTypeInfo = {
     .fileVersion = "1.0.0.1",
 };
 
-// The table holds printable ASCII only; quotes and backslashes are the escapes it could need.
-void appendString(std::string& out, std::string_view text) {
-    out += '"';
-    for (char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    out += '"';
-}
-
-void appendKey(std::string& out, std::string_view key, bool first = false) {
-    if (!first) out += ',';
-    appendString(out, key);
-    out += ':';
-}
-
-void appendField(std::string& out, std::string_view key, std::string_view value,
-                 bool first = false) {
-    appendKey(out, key, first);
-    appendString(out, value);
-}
-
-void appendNumber(std::string& out, std::string_view key, int64_t value) {
-    appendKey(out, key);
-    out += std::to_string(value);
-}
-
-void appendInterface(std::string& out, std::string_view key, const InterfaceInfo& iface) {
-    appendKey(out, key);
-    out += '{';
-    appendField(out, "name", iface.name, true);
-    appendField(out, "guid", iface.guid);
-    appendField(out, "helpString", iface.helpString);
-    appendKey(out, "methods");
-    out += '[';
+void writeInterface(JsonWriter& json, const InterfaceInfo& iface) {
+    json.beginObject();
+    json.key("name").string(iface.name);
+    json.key("guid").string(iface.guid);
+    json.key("helpString").string(iface.helpString);
+    json.key("methods").beginArray();
     for (const MethodInfo& m : iface.methods) {
-        if (&m != iface.methods.data()) out += ',';
-        out += '{';
-        appendField(out, "name", m.name, true);
-        appendNumber(out, "dispid", m.dispid);
-        appendKey(out, "args");
-        out += '[';
+        json.beginObject();
+        json.key("name").string(m.name);
+        json.key("dispid").number(m.dispid);
+        json.key("args").beginArray();
         for (const ArgInfo& a : m.args) {
-            if (&a != m.args.data()) out += ',';
-            out += '{';
-            appendField(out, "name", a.name, true);
-            appendField(out, "type", a.type == ArgType::int16 ? "int16" : "string");
-            out += '}';
+            json.beginObject();
+            json.key("name").string(a.name);
+            json.key("type").string(a.type == ArgType::int16 ? "int16" : "string");
+            json.endObject();
         }
-        out += "]}";
+        json.endArray().endObject();
     }
-    out += "],\"properties\":[]}";
+    json.endArray();
+    json.key("properties").beginArray().endArray();
+    json.endObject();
 }
 
-void appendClass(std::string& out, std::string_view key, const ClassInfo& info) {
-    appendKey(out, key);
-    out += '{';
-    appendField(out, "guid", info.guid, true);
-    appendField(out, "progId", info.progId);
-    appendField(out, "typeName", info.typeName);
-    out += '}';
+void writeClass(JsonWriter& json, const ClassInfo& info) {
+    json.beginObject();
+    json.key("guid").string(info.guid);
+    json.key("progId").string(info.progId);
+    json.key("typeName").string(info.typeName);
+    json.endObject();
 }
 
 }  // namespace
@@ -113,34 +83,38 @@ const TypeInfo& typeInfo() {
 
 std::string typeInfoJson() {
     const TypeInfo& t = kTypeInfo;
-    std::string out = "{";
-    appendKey(out, "library", true);
-    out += '{';
-    appendField(out, "name", t.libraryName, true);
-    appendField(out, "guid", t.libraryId);
-    appendField(out, "version",
-                std::to_string(t.versionMajor) + "." + std::to_string(t.versionMinor));
-    appendField(out, "helpString", t.libraryHelpString);
-    appendField(out, "helpFile", t.helpFile);
-    out += ",\"control\":true}";
-    appendInterface(out, "dispatch", t.dispatch);
-    appendInterface(out, "events", t.events);
-    appendKey(out, "coclass");
-    out += '{';
-    appendField(out, "name", t.coclassName, true);
-    appendField(out, "guid", t.control.guid);
-    appendField(out, "helpString", t.coclassHelpString);
-    appendField(out, "defaultInterface", t.dispatch.name);
-    appendField(out, "sourceInterface", t.events.name);
-    out += '}';
-    appendClass(out, "controlClass", t.control);
-    appendClass(out, "propertyPageClass", t.propertyPage);
-    appendField(out, "propertyPageCaption", t.propertyPageCaption);
-    appendNumber(out, "miscStatus", t.miscStatus);
-    appendField(out, "moduleFile", t.moduleFile);
-    appendField(out, "fileVersion", t.fileVersion);
-    out += '}';
-    return out;
+    JsonWriter json;
+    json.beginObject();
+    json.key("library").beginObject();
+    json.key("name").string(t.libraryName);
+    json.key("guid").string(t.libraryId);
+    json.key("version").string(std::to_string(t.versionMajor) + "." +
+                               std::to_string(t.versionMinor));
+    json.key("helpString").string(t.libraryHelpString);
+    json.key("helpFile").string(t.helpFile);
+    json.key("control").boolean(true);
+    json.endObject();
+    json.key("dispatch");
+    writeInterface(json, t.dispatch);
+    json.key("events");
+    writeInterface(json, t.events);
+    json.key("coclass").beginObject();
+    json.key("name").string(t.coclassName);
+    json.key("guid").string(t.control.guid);
+    json.key("helpString").string(t.coclassHelpString);
+    json.key("defaultInterface").string(t.dispatch.name);
+    json.key("sourceInterface").string(t.events.name);
+    json.endObject();
+    json.key("controlClass");
+    writeClass(json, t.control);
+    json.key("propertyPageClass");
+    writeClass(json, t.propertyPage);
+    json.key("propertyPageCaption").string(t.propertyPageCaption);
+    json.key("miscStatus").number(t.miscStatus);
+    json.key("moduleFile").string(t.moduleFile);
+    json.key("fileVersion").string(t.fileVersion);
+    json.endObject();
+    return json.text();
 }
 
 const MethodInfo* findMethod(std::string_view name) {

@@ -13,6 +13,7 @@
 
 #include "control/control.h"
 #include "control/shell/shell.h"
+#include "json/json.h"
 #include "platform/recording.h"
 #include "present/present.h"
 
@@ -85,15 +86,6 @@ void serialize(WebControl& w, int64_t start) {
         }
         e += kEntryWords;
     }
-}
-
-std::string jsonString(std::string_view text) {
-    std::string out = "\"";
-    for (char ch : text) {
-        if (ch == '"' || ch == '\\') out += '\\';
-        out += ch;
-    }
-    return out + '"';
 }
 
 }  // namespace
@@ -214,10 +206,16 @@ EMSCRIPTEN_KEEPALIVE const int32_t* tarnel_load_state(WebControl* w, double vers
 EMSCRIPTEN_KEEPALIVE const char* tarnel_type_info() {
     static const std::string json = [] {
         const AboutBoxText& a = aboutBoxText();
-        return "{\"typeInfo\":" + typeInfoJson() +
-               ",\"aboutBox\":{\"title\":" + jsonString(a.title) +
-               ",\"line\":" + jsonString(a.line) + ",\"notice\":" + jsonString(a.notice) +
-               ",\"button\":" + jsonString(a.button) + "}}";
+        JsonWriter w;
+        w.beginObject();
+        w.key("typeInfo").raw(typeInfoJson());
+        w.key("aboutBox").beginObject();
+        w.key("title").string(a.title);
+        w.key("line").string(a.line);
+        w.key("notice").string(a.notice);
+        w.key("button").string(a.button);
+        w.endObject().endObject();
+        return w.text();
     }();
     return json.c_str();
 }

@@ -12,6 +12,7 @@ void runFullStream(const ModeJob& job, FrameBank& bank, Surface& surface) {
     StreamRun run;
     for (int i = 0; i < kFrameCount; ++i) {
         int32_t bits = 0;
+        bool inTarget = false;
         Picture& w = f.work[i];
         if (i == 0) {
             if (f.source) {
@@ -20,15 +21,11 @@ void runFullStream(const ModeJob& job, FrameBank& bank, Surface& surface) {
                 bits = motionVectorBits(f.field->frame(0)) + run.frameBits(w, f.windowed);
             }
         } else {
-            formPredictionError(f, i);
-            if (f.field) bits = motionVectorBits(f.field->frame(i));
-            bits += run.codeError(w, job.step, f.windowed, f.source != nullptr);
-            if (f.field)
-                motionCompensate(w, f.work[i - 1], f.field->frame(i), f.grid, Compensation::add);
-            w.clip(0, 255, 0, 0, kCanvasWidth, kCanvasHeight);
+            inTarget = codeErrorFrame(f, i, job.step, CodedPicture::decoded, &run);
+            if (f.source) bits = motionVectorBits(f.field->frame(i)) + run.levelBits(f.windowed);
         }
         writeBitsLabel(bank, i, bits);
-        finishFrame(f, i, surface, kEraseAtSecondFrame);
+        finishFrame(f, i, surface, kEraseAtSecondFrame, inTarget);
     }
 }
 

@@ -11,6 +11,7 @@ void runPredictionStream(const ModeJob& job, FrameBank& bank, Surface& surface) 
     StreamRun run;
     for (int i = 0; i < kFrameCount; ++i) {
         int32_t bits = 0;
+        bool inTarget = false;
         Picture& w = f.work[i];
         if (i == 0) {
             if (f.source) {
@@ -18,13 +19,11 @@ void runPredictionStream(const ModeJob& job, FrameBank& bank, Surface& surface) 
                 bits = run.frameBits(w, f.windowed);
             }
         } else {
-            formPredictionError(f, i);
-            bits = run.codeError(w, job.step, f.windowed, f.source != nullptr);
-            w.addConstant(128);
-            w.clip(0, 255, 0, 0, kCanvasWidth, kCanvasHeight);
+            inTarget = codeErrorFrame(f, i, job.step, CodedPicture::clippedError, &run);
+            if (f.source) bits = run.levelBits(f.windowed);
         }
         writeBitsLabel(bank, i, bits);
-        finishFrame(f, i, surface, kEraseAtSecondFrame);
+        finishFrame(f, i, surface, kEraseAtSecondFrame, inTarget);
     }
 }
 

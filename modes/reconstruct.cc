@@ -1,8 +1,42 @@
 // The prediction error of a frame, and its transform coding as a decoder reconstructs it.
+#include <algorithm>
+
 #include "modes/error_coder.h"
 #include "modes/mode_parts.h"
+#include "modes/stream_run.h"
 
 namespace tarnel {
+
+namespace {
+
+// Every sample outside the window := value.
+void fillOutsideWindow(Picture& picture, int16_t value) {
+    for (int y = 0; y < kCanvasHeight; ++y) {
+        int16_t* row = picture.rows[y];
+        if (y < kWindowY || y >= kWindowY + kWindowHeight) {
+            std::fill_n(row, kCanvasWidth, value);
+        } else {
+            std::fill_n(row, kWindowX, value);
+            std::fill_n(row + kWindowX + kWindowWidth, kCanvasWidth - kWindowX - kWindowWidth,
+                        value);
+        }
+    }
+}
+
+// The whole-picture passes after the error coding: the add-back (with a field), the shift and
+// the clip of each kind.
+void finishWholePicture(const ModeFrames& f, int i, CodedPicture kind) {
+    Picture& w = f.work[i];
+    if (kind == CodedPicture::decoded) {
+        if (f.field)
+            motionCompensate(w, f.work[i - 1], f.field->frame(i), f.grid, Compensation::add);
+    } else {
+        w.addConstant(128);
+    }
+    if (kind != CodedPicture::shiftedError) w.clip(0, 255, 0, 0, kCanvasWidth, kCanvasHeight);
+}
+
+}  // namespace
 
 void formPredictionError(const ModeFrames& frames, int frame) {
     if (!frames.source) return;
@@ -13,6 +47,29 @@ void formPredictionError(const ModeFrames& frames, int frame) {
 
 void reconstructError(Picture& picture, int16_t step, Picture* levels) {
     errorCoder()(picture, step, levels);
+}
+
+bool codeErrorFrame(const ModeFrames& f, int i, int16_t step, CodedPicture kind, StreamRun* run) {
+    Picture& w = f.work[i];
+    if (!f.source || referenceKernelsOnly()) {
+        formPredictionError(f, i);
+        const bool counted = run && f.source;
+        reconstructError(w, step, counted ? run->canvasLevels() : nullptr);
+        if (counted && f.windowed) run->windowFromCanvas();
+        finishWholePicture(f, i, kind);
+        return false;
+    }
+    const FrameCodingInput input{&f.source[i],      &f.source[i - 1], &f.work[i - 1],
+                                 f.field->frame(i), f.windowed,       step};
+    Picture* shown = f.target ? &f.target[i] : nullptr;
+    codeFrame(input, kind, {&w, shown, run ? run->areaLevels(f.windowed) : nullptr});
+    if (f.windowed) {
+        // The bank keeps basket's frames 0 outside the window, and a zero error codes to zero.
+        const int16_t outside = kind == CodedPicture::decoded ? 0 : 128;
+        fillOutsideWindow(w, outside);
+        if (shown) fillOutsideWindow(*shown, outside);
+    }
+    return true;
 }
 
 }  // namespace tarnel

@@ -20,9 +20,9 @@ int32_t StreamRun::frameBits(const Picture& frame, bool windowed) {
     return huffmanBits(window_);
 }
 
-int32_t StreamRun::codeError(Picture& error, int16_t step, bool windowed, bool count) {
-    reconstructError(error, step, &levels_);
-    return count ? frameBits(levels_, windowed) : 0;
+void StreamRun::windowFromCanvas() {
+    for (int y = 0; y < kWindowHeight; ++y)
+        std::copy_n(levels_.rows[kWindowY + y] + kWindowX, kWindowWidth, window_.rows[y]);
 }
 
 }  // namespace tarnel

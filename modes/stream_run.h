@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "modes/mode_parts.h"
 #include "picture/picture.h"
 #include "stats/stats.h"
 
@@ -20,15 +21,28 @@ public:
     // Bits of a first frame's samples: the whole canvas, or only the window for sequence 3.
     int32_t frameBits(const Picture& frame, bool windowed);
 
-    // Transform-codes the prediction error in `error` with `step` (reconstructed in place) and
-    // counts its levels, shifted by 128 and clipped to 0..255, over the canvas or the window.
-    // With count false the levels are formed but not counted, and the result is 0.
-    int32_t codeError(Picture& error, int16_t step, bool windowed, bool count);
+    // The frame's levels + 128, clipped to 0..255, over its area (the canvas, or the window
+    // for sequence 3), as the coder writes them; and their Huffman bits.
+    Picture* areaLevels(bool windowed) { return windowed ? &window_ : &levels_; }
+    int32_t levelBits(bool windowed) { return huffmanBits(*areaLevels(windowed)); }
+
+    // The canvas-sized level picture of the whole-picture passes, and the copy of its window
+    // into the area picture.
+    Picture* canvasLevels() { return &levels_; }
+    void windowFromCanvas();
 
 private:
     HuffmanBits bits_;
     Picture levels_;  // 352x288: the frame's levels + 128, clipped
     Picture window_;  // 176x144: the part of a canvas picture inside the window
 };
+
+// Frame i >= 1 of modes 5, 6, 8 and 9: W[i] := the prediction error of frame i coded with
+// `step` and stored as `kind`, with the levels in run->areaLevels when a run is given. With a
+// sequence and the fast kernels this is the one block-wise pass, which writes the target too,
+// and the function returns true; otherwise the whole-picture passes run (the reference, and
+// a selection without a sequence, which adds nothing back) and it returns false.
+bool codeErrorFrame(const ModeFrames& frames, int frame, int16_t step, CodedPicture kind,
+                    StreamRun* run);
 
 }  // namespace tarnel

@@ -7,41 +7,72 @@
 #include "modes/inter_quantizer.h"
 #include "transform/transform.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tarnel {
 
-void gatherDisplaced(const Picture& reference, int x0, int y0, MotionVector v, int size,
-                     int16_t* out) {
+namespace {
+
+// Fixed sizes let every row copy become a plain load and store.
+template <int kSize>
+[[gnu::always_inline]] inline void gatherDisplacedSized(const Picture& reference, int x0, int y0,
+                                                        MotionVector v, int16_t* out) {
     const int64_t rx = int64_t{x0} + v.dx;
     const int64_t ry = int64_t{y0} + v.dy;
-    if (rx >= 0 && ry >= 0 && rx + size <= reference.width && ry + size <= reference.height) {
-        for (int r = 0; r < size; ++r)
-            std::memcpy(out + kDctSize * r, reference.rows[ry + r] + rx, size * sizeof(int16_t));
+    if (rx >= 0 && ry >= 0 && rx + kSize <= reference.width && ry + kSize <= reference.height) {
+        for (int r = 0; r < kSize; ++r)
+            std::memcpy(out + kDctSize * r, reference.rows[ry + r] + rx, kSize * sizeof(int16_t));
         return;
     }
-    for (int r = 0; r < size; ++r) {
+    for (int r = 0; r < kSize; ++r) {
         const int16_t* row = reference.rows[std::clamp<int64_t>(ry + r, 0, reference.height - 1)];
-        for (int c = 0; c < size; ++c)
+        for (int c = 0; c < kSize; ++c)
             out[kDctSize * r + c] = row[std::clamp<int64_t>(rx + c, 0, reference.width - 1)];
     }
 }
 
+template <int kSize>
+[[gnu::always_inline]] inline void predictBlockSized(const Picture& reference,
+                                                     const MotionVector* vectors, int bx, int by,
+                                                     int x, int y, int16_t* out) {
+    constexpr int kPerSide = kDctSize / kSize;  // 1 or 2 vector blocks per side
+    for (int j = 0; j < kPerSide; ++j)
+        for (int k = 0; k < kPerSide; ++k)
+            gatherDisplacedSized<kSize>(reference, x + k * kSize, y + j * kSize,
+                                        vectors[(by + j) * kBlockCols + bx + k],
+                                        out + kDctSize * kSize * j + kSize * k);
+}
+
+}  // namespace
+
+void gatherDisplaced(const Picture& reference, int x0, int y0, MotionVector v, int size,
+                     int16_t* out) {
+    if (size == kDctSize)
+        gatherDisplacedSized<kDctSize>(reference, x0, y0, v, out);
+    else
+        gatherDisplacedSized<kDctSize / 2>(reference, x0, y0, v, out);
+}
+
 void predictBlock(const Picture& reference, const MotionVector* vectors, const BlockGrid& grid,
                   int x, int y, int16_t* out) {
-    const int perSide = kDctSize / grid.size;  // 1 or 2 vector blocks per side
     const int bx = (x - grid.originX) / grid.size;
     const int by = (y - grid.originY) / grid.size;
-    for (int j = 0; j < perSide; ++j) {
-        for (int k = 0; k < perSide; ++k) {
-            const MotionVector v = vectors[(by + j) * kBlockCols + bx + k];
-            gatherDisplaced(reference, x + k * grid.size, y + j * grid.size, v, grid.size,
-                            out + kDctSize * grid.size * j + grid.size * k);
-        }
-    }
+    if (grid.size == kDctSize)
+        predictBlockSized<kDctSize>(reference, vectors, bx, by, x, y, out);
+    else
+        predictBlockSized<kDctSize / 2>(reference, vectors, bx, by, x, y, out);
 }
 
 namespace {
 
 using Block = int16_t[kDctBlockSamples];
+alignas(16) constexpr Block kZeroBlock = {};
+
+// A 64-byte cache line holds the rows of four blocks; lines are fetched one line ahead.
+constexpr int kBlocksPerLine = 64 / (kDctSize * sizeof(int16_t));
+constexpr int kPrefetchAhead = kBlocksPerLine * kDctSize;
 
 // Quantizes and reconstructs one coefficient block in place with the inter rules; the levels
 // + 128, clipped, go to `shown` and the signed levels to `levels` when given. Returns whether
@@ -77,88 +108,150 @@ private:
     InterQuantizer quantizer_;
 };
 
-inline int16_t storedSample(CodedPicture kind, int16_t error, int16_t previous) {
-    switch (kind) {
-        case CodedPicture::decoded:
-            return static_cast<int16_t>(
-                std::clamp<int>(static_cast<int16_t>(error + previous), 0, 255));
-        case CodedPicture::shiftedError:
-            return static_cast<int16_t>(std::min(error + 128, 32767));
-        case CodedPicture::clippedError:
-            return static_cast<int16_t>(std::clamp(error + 128, 0, 255));
+// error := the 8x8 source block at (x, y) - prediction, in wrapping 16-bit arithmetic.
+inline void formError(const int16_t* const* sourceRows, int x, int y, const int16_t* prediction,
+                      int16_t* error) {
+    for (int r = 0; r < kDctSize; ++r) {
+        const int16_t* s = sourceRows[y + r] + x;
+#if defined(__SSE2__)
+        const __m128i p =
+            _mm_load_si128(reinterpret_cast<const __m128i*>(prediction + kDctSize * r));
+        _mm_store_si128(reinterpret_cast<__m128i*>(error + kDctSize * r),
+                        _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), p));
+#else
+        for (int c = 0; c < kDctSize; ++c)
+            error[kDctSize * r + c] = static_cast<int16_t>(s[c] - prediction[kDctSize * r + c]);
+#endif
     }
-    return error;
 }
 
-}  // namespace
+// What one coded sample becomes; `error` is the reconstructed error (0 for a block without
+// levels) and `previous` the displaced previous decoded sample.
+template <CodedPicture kKind>
+inline int16_t storedSample(int16_t error, int16_t previous) {
+    if constexpr (kKind == CodedPicture::decoded)
+        return static_cast<int16_t>(
+            std::clamp<int>(static_cast<int16_t>(error + previous), 0, 255));
+    else if constexpr (kKind == CodedPicture::shiftedError)
+        return static_cast<int16_t>(std::min(error + 128, 32767));
+    else
+        return static_cast<int16_t>(std::clamp(error + 128, 0, 255));
+}
 
-void codeFrame(const FrameCodingInput& input, CodedPicture kind, const FrameCodingOutput& output) {
-    const BlockGrid grid = input.windowed ? kWindowGrid : kCanvasGrid;
+// Stores the coded block at (x, y) of the output rows.
+template <CodedPicture kKind>
+inline void storeBlock(const int16_t* error, const int16_t* previous, int x, int y,
+                       int16_t* const* rows) {
+    for (int r = 0; r < kDctSize; ++r) {
+#if defined(__SSE2__)
+        const __m128i e = _mm_load_si128(reinterpret_cast<const __m128i*>(error + kDctSize * r));
+        const __m128i zero = _mm_setzero_si128(), top = _mm_set1_epi16(255);
+        __m128i v;
+        if constexpr (kKind == CodedPicture::decoded) {
+            const __m128i p =
+                _mm_load_si128(reinterpret_cast<const __m128i*>(previous + kDctSize * r));
+            v = _mm_min_epi16(_mm_max_epi16(_mm_add_epi16(e, p), zero), top);
+        } else {
+            v = _mm_adds_epi16(e, _mm_set1_epi16(128));
+            if constexpr (kKind == CodedPicture::clippedError)
+                v = _mm_min_epi16(_mm_max_epi16(v, zero), top);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(rows[y + r] + x), v);
+#else
+        int16_t* out = rows[y + r] + x;
+        for (int c = 0; c < kDctSize; ++c)
+            out[c] = storedSample<kKind>(error[kDctSize * r + c], previous[kDctSize * r + c]);
+#endif
+    }
+}
+
+template <CodedPicture kKind, int kGridSize>
+void codeArea(const FrameCodingInput& input, const FrameCodingOutput& output) {
     const BlockQuantizer quantizer(input.step, output.blockLevels != nullptr);
     const int32_t deadZone = quantizer.deadZone();
     const DctBlockKernel forward = forwardDctKernel();
     const DctBlockKernel inverse = inverseDctKernel();
     // The closed loop predicts from the picture it adds back to: one gather serves both.
     const bool samePrediction = input.predictFrom == input.addTo;
-    const bool needsPrevious = kind == CodedPicture::decoded;
     const int cols = areaBlockCols(input.windowed);
     const int rows = areaBlockRows(input.windowed);
-    Block prediction, previous, error;
+    const int gridX = input.windowed ? kWindowX : 0;
+    const int gridY = input.windowed ? kWindowY : 0;
+    // Row tables read once: stores into the output could otherwise alias them.
+    int16_t* const* const outRows = output.picture->rows;
+    int16_t* const* const levelRows = output.levels ? output.levels->rows : nullptr;
+    const int16_t* const* const sourceRows = input.source->rows;
+    const int16_t* const* const predictRows = input.predictFrom->rows;
+    const int16_t* const* const addRows = input.addTo->rows;
+    alignas(16) Block prediction, previous, error, shownBlock;
     for (int by = 0; by < rows; ++by) {
         for (int bx = 0; bx < cols; ++bx) {
             const int x = areaBlockX(input.windowed, bx);
             const int y = areaBlockY(input.windowed, by);
+            const int gx = (x - gridX) / kGridSize, gy = (y - gridY) / kGridSize;
             const int block = by * cols + bx;
-            predictBlock(*input.predictFrom, input.vectors, grid, x, y, prediction);
-            for (int r = 0; r < kDctSize; ++r) {
-                const int16_t* s = input.source->rows[y + r] + x;
-                for (int c = 0; c < kDctSize; ++c)
-                    error[kDctSize * r + c] =
-                        static_cast<int16_t>(s[c] - prediction[kDctSize * r + c]);
+            predictBlockSized<kGridSize>(*input.predictFrom, input.vectors, gx, gy, x, y,
+                                         prediction);
+            // Eight rows of five pictures are more streams than the hardware prefetcher
+            // follows: ask for the cache lines of the blocks ahead.
+            if (bx % kBlocksPerLine == 0) {
+                const int ahead = std::min(x + kPrefetchAhead, kCanvasWidth - 1);
+                for (int r = 0; r < kDctSize; ++r) {
+                    __builtin_prefetch(sourceRows[y + r] + ahead);
+                    __builtin_prefetch(predictRows[y + r] + ahead);
+                    __builtin_prefetch(addRows[y + r] + ahead);
+                    __builtin_prefetch(outRows[y + r] + ahead, 1);
+                }
             }
-            int16_t* shown = nullptr;
-            ptrdiff_t shownStride = kDctSize;
-            Block shownBlock;
-            if (output.levels) {
-                const int lx = input.windowed ? x - kWindowX : x;
-                const int ly = input.windowed ? y - kWindowY : y;
-                shown = output.levels->rows[ly] + lx;
-                shownStride = output.levels->width;
-            }
+            formError(sourceRows, x, y, prediction, error);
             int16_t* signedLevels =
                 output.blockLevels ? output.blockLevels + block * kDctBlockSamples : nullptr;
             const bool screened = quantizer.screens() && blockInDeadZone(error, kDctSize, deadZone);
             if (output.screened) output.screened[block] = screened;
             bool any = false;
             if (screened) {
-                if (signedLevels) std::fill_n(signedLevels, kDctBlockSamples, int16_t{0});
-                if (shown)
-                    for (int r = 0; r < kDctSize; ++r)
-                        std::fill_n(shown + r * shownStride, kDctSize, int16_t{128});
+                if (signedLevels) std::memset(signedLevels, 0, sizeof(Block));
+                if (output.levels)
+                    std::fill(std::begin(shownBlock), std::end(shownBlock), int16_t{128});
             } else {
                 forward(error, kDctSize, error, kDctSize);
-                any = quantizer.apply(error, shown ? shownBlock : nullptr, signedLevels);
-                if (shown)
-                    for (int r = 0; r < kDctSize; ++r)
-                        std::memcpy(shown + r * shownStride, shownBlock + kDctSize * r,
-                                    kDctSize * sizeof(int16_t));
+                any = quantizer.apply(error, output.levels ? shownBlock : nullptr, signedLevels);
                 // All levels 0: every reconstruction is 0, and so is its inverse transform.
                 if (any) inverse(error, kDctSize, error, kDctSize);
             }
-            if (!any) std::fill_n(error, kDctBlockSamples, int16_t{0});
+            if (levelRows) {
+                for (int r = 0; r < kDctSize; ++r)
+                    std::memcpy(levelRows[y - gridY + r] + x - gridX, shownBlock + kDctSize * r,
+                                kDctSize * sizeof(int16_t));
+            }
             const int16_t* add = prediction;
-            if (needsPrevious && !samePrediction) {
-                predictBlock(*input.addTo, input.vectors, grid, x, y, previous);
+            if (kKind == CodedPicture::decoded && !samePrediction) {
+                predictBlockSized<kGridSize>(*input.addTo, input.vectors, gx, gy, x, y, previous);
                 add = previous;
             }
-            for (int r = 0; r < kDctSize; ++r) {
-                int16_t* out = output.picture->rows[y + r] + x;
-                for (int c = 0; c < kDctSize; ++c)
-                    out[c] = storedSample(kind, error[kDctSize * r + c], add[kDctSize * r + c]);
-                if (output.shown)
-                    std::memcpy(output.shown->rows[y + r] + x, out, kDctSize * sizeof(int16_t));
-            }
+            storeBlock<kKind>(any ? error : kZeroBlock, add, x, y, outRows);
         }
+    }
+}
+
+template <CodedPicture kKind>
+void codeAreaOfKind(const FrameCodingInput& input, const FrameCodingOutput& output) {
+    if (input.windowed)
+        codeArea<kKind, kWindowGrid.size>(input, output);
+    else
+        codeArea<kKind, kCanvasGrid.size>(input, output);
+}
+
+}  // namespace
+
+void codeFrame(const FrameCodingInput& input, CodedPicture kind, const FrameCodingOutput& output) {
+    switch (kind) {
+        case CodedPicture::decoded:
+            return codeAreaOfKind<CodedPicture::decoded>(input, output);
+        case CodedPicture::shiftedError:
+            return codeAreaOfKind<CodedPicture::shiftedError>(input, output);
+        case CodedPicture::clippedError:
+            return codeAreaOfKind<CodedPicture::clippedError>(input, output);
     }
 }
 

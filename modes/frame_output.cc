@@ -25,9 +25,8 @@ void drawProgress(Surface& surface, int frame, int eraseFrame) {
     surface.drawTextInRect("preparing sequence - please wait", kStatusRect);
 }
 
-void finishFrame(const ModeFrames& frames, int frame, Surface& surface, int eraseFrame,
-                 bool inTarget) {
-    if (frames.target && !inTarget) frames.target[frame].assign(frames.work[frame]);
+void finishFrame(const ModeFrames& frames, int frame, Surface& surface, int eraseFrame) {
+    if (frames.target) frames.target[frame].assign(frames.work[frame]);
     drawProgress(surface, frame, eraseFrame);
 }
 

@@ -12,7 +12,6 @@ void runFullStream(const ModeJob& job, FrameBank& bank, Surface& surface) {
     StreamRun run;
     for (int i = 0; i < kFrameCount; ++i) {
         int32_t bits = 0;
-        bool inTarget = false;
         Picture& w = f.work[i];
         if (i == 0) {
             if (f.source) {
@@ -21,11 +20,11 @@ void runFullStream(const ModeJob& job, FrameBank& bank, Surface& surface) {
                 bits = motionVectorBits(f.field->frame(0)) + run.frameBits(w, f.windowed);
             }
         } else {
-            inTarget = codeErrorFrame(f, i, job.step, CodedPicture::decoded, &run);
+            codeErrorFrame(f, i, job.step, CodedPicture::decoded, &run);
             if (f.source) bits = motionVectorBits(f.field->frame(i)) + run.levelBits(f.windowed);
         }
         writeBitsLabel(bank, i, bits);
-        finishFrame(f, i, surface, kEraseAtSecondFrame, inTarget);
+        finishFrame(f, i, surface, kEraseAtSecondFrame);
     }
 }
 

@@ -32,10 +32,8 @@ inline constexpr int kEraseAtSecondFrame = 1;  // every other mode
 // of frame i, and the waiting text in the status rectangle.
 void drawProgress(Surface& surface, int frame, int eraseFrame);
 
-// The end of frame i of every mode: W[i] copied to the target (if any, and unless the frame's
-// coding already stored it there), then the progress.
-void finishFrame(const ModeFrames& frames, int frame, Surface& surface, int eraseFrame,
-                 bool inTarget = false);
+// The end of frame i of every mode: W[i] copied to the target (if any), then the progress.
+void finishFrame(const ModeFrames& frames, int frame, Surface& surface, int eraseFrame);
 
 // frameLabels[frame] := "<bits> bits".
 void writeBitsLabel(FrameBank& bank, int frame, int32_t bits);

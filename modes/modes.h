@@ -78,7 +78,6 @@ enum class CodedPicture {
 
 struct FrameCodingOutput {
     Picture* picture;           // 352x288; only the area is written
-    Picture* shown = nullptr;   // a second copy of the area (a display buffer), or nullptr
     Picture* levels = nullptr;  // area-sized (352x288 or 176x144): level + 128, clipped to 0..255
     int16_t* blockLevels = nullptr;  // 64 signed levels (row-major) per area block, raster order
     uint8_t* screened = nullptr;     // per area block: 1 when coded as zero without a transform

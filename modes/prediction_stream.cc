@@ -11,7 +11,6 @@ void runPredictionStream(const ModeJob& job, FrameBank& bank, Surface& surface) 
     StreamRun run;
     for (int i = 0; i < kFrameCount; ++i) {
         int32_t bits = 0;
-        bool inTarget = false;
         Picture& w = f.work[i];
         if (i == 0) {
             if (f.source) {
@@ -19,11 +18,11 @@ void runPredictionStream(const ModeJob& job, FrameBank& bank, Surface& surface) 
                 bits = run.frameBits(w, f.windowed);
             }
         } else {
-            inTarget = codeErrorFrame(f, i, job.step, CodedPicture::clippedError, &run);
+            codeErrorFrame(f, i, job.step, CodedPicture::clippedError, &run);
             if (f.source) bits = run.levelBits(f.windowed);
         }
         writeBitsLabel(bank, i, bits);
-        finishFrame(f, i, surface, kEraseAtSecondFrame, inTarget);
+        finishFrame(f, i, surface, kEraseAtSecondFrame);
     }
 }
 

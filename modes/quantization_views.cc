@@ -10,13 +10,12 @@ namespace {
 void runQuantized(const ModeJob& job, FrameBank& bank, Surface& surface, CodedPicture kind) {
     const ModeFrames f = selectFrames(job, bank);
     for (int i = 0; i < kFrameCount; ++i) {
-        bool inTarget = false;
         if (i == 0) {
             if (f.source) f.work[0].assign(f.source[0]);
         } else {
-            inTarget = codeErrorFrame(f, i, job.step, kind, nullptr);
+            codeErrorFrame(f, i, job.step, kind, nullptr);
         }
-        finishFrame(f, i, surface, kEraseAtSecondFrame, inTarget);
+        finishFrame(f, i, surface, kEraseAtSecondFrame);
     }
 }
 }  // namespace

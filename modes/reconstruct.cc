@@ -49,7 +49,7 @@ void reconstructError(Picture& picture, int16_t step, Picture* levels) {
     errorCoder()(picture, step, levels);
 }
 
-bool codeErrorFrame(const ModeFrames& f, int i, int16_t step, CodedPicture kind, StreamRun* run) {
+void codeErrorFrame(const ModeFrames& f, int i, int16_t step, CodedPicture kind, StreamRun* run) {
     Picture& w = f.work[i];
     if (!f.source || referenceKernelsOnly()) {
         formPredictionError(f, i);
@@ -57,19 +57,13 @@ bool codeErrorFrame(const ModeFrames& f, int i, int16_t step, CodedPicture kind,
         reconstructError(w, step, counted ? run->canvasLevels() : nullptr);
         if (counted && f.windowed) run->windowFromCanvas();
         finishWholePicture(f, i, kind);
-        return false;
+        return;
     }
     const FrameCodingInput input{&f.source[i],      &f.source[i - 1], &f.work[i - 1],
                                  f.field->frame(i), f.windowed,       step};
-    Picture* shown = f.target ? &f.target[i] : nullptr;
-    codeFrame(input, kind, {&w, shown, run ? run->areaLevels(f.windowed) : nullptr});
-    if (f.windowed) {
-        // The bank keeps basket's frames 0 outside the window, and a zero error codes to zero.
-        const int16_t outside = kind == CodedPicture::decoded ? 0 : 128;
-        fillOutsideWindow(w, outside);
-        if (shown) fillOutsideWindow(*shown, outside);
-    }
-    return true;
+    codeFrame(input, kind, {&w, run ? run->areaLevels(f.windowed) : nullptr});
+    // The bank keeps basket's frames 0 outside the window, and a zero error codes to zero.
+    if (f.windowed) fillOutsideWindow(w, kind == CodedPicture::decoded ? 0 : 128);
 }
 
 }  // namespace tarnel

@@ -39,10 +39,9 @@ private:
 
 // Frame i >= 1 of modes 5, 6, 8 and 9: W[i] := the prediction error of frame i coded with
 // `step` and stored as `kind`, with the levels in run->areaLevels when a run is given. With a
-// sequence and the fast kernels this is the one block-wise pass, which writes the target too,
-// and the function returns true; otherwise the whole-picture passes run (the reference, and
-// a selection without a sequence, which adds nothing back) and it returns false.
-bool codeErrorFrame(const ModeFrames& frames, int frame, int16_t step, CodedPicture kind,
+// sequence and the fast kernels this is the one block-wise pass; otherwise the whole-picture
+// passes run (the reference, and a selection without a sequence, which adds nothing back).
+void codeErrorFrame(const ModeFrames& frames, int frame, int16_t step, CodedPicture kind,
                     StreamRun* run);
 
 }  // namespace tarnel

@@ -40,6 +40,8 @@ extern const int32_t mvdBits[33];
 // Bits of one frame's 1,584 vectors, each coded as its difference from the previous vector of
 // the frame (the prediction carries across rows).
 int32_t motionVectorBits(const MotionVector* frame);
+// The share of vector k (0..1583, raster order) in that count.
+int32_t vectorBitsAt(const MotionVector* frame, int k);
 
 // ---- The frame coder the error-coding modes and the lab share ------------------------------
 

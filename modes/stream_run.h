@@ -1,5 +1,5 @@
 // The run objects of the stream estimates (modes 8 and 9) and the Huffman bit count of a
-// picture's values.
+// picture's values; the lab counts with them too.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +25,10 @@ public:
     // for sequence 3), as the coder writes them; and their Huffman bits.
     Picture* areaLevels(bool windowed) { return windowed ? &window_ : &levels_; }
     int32_t levelBits(bool windowed) { return huffmanBits(*areaLevels(windowed)); }
+
+    // The code length of each value 0..255 under the code of the last huffmanBits (0 for
+    // values it did not hold, and for all when it held one value).
+    void valueLengths(int32_t lengths[256]) const;
 
     // The canvas-sized level picture of the whole-picture passes, and the copy of its window
     // into the area picture.

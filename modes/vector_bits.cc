@@ -31,6 +31,11 @@ int32_t motionVectorBits(const MotionVector* frame) {
     return bits;
 }
 
+int32_t vectorBitsAt(const MotionVector* frame, int k) {
+    const MotionVector prediction = k > 0 ? frame[k - 1] : MotionVector{0, 0};
+    return componentBits(frame[k].dx, prediction.dx) + componentBits(frame[k].dy, prediction.dy);
+}
+
 void drawVectors(Picture& picture, const MotionVector* vectors, const BlockGrid& grid) {
     const int half = grid.size / 2;
     for (int by = 0; by < kBlockRows; ++by) {

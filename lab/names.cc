@@ -1,0 +1,49 @@
+// The names the lab's settings and sequences go by, and the sequences of a bank.
+#include <cstring>
+
+#include "lab/lab.h"
+
+namespace tarnel::lab {
+
+namespace {
+constexpr const char* kSequenceNames[] = {"synthetic", "claire", "basket"};
+}  // namespace
+
+const char* loopName(Loop loop) {
+    return loop == Loop::open ? "open" : "closed";
+}
+
+const char* estimateName(Estimate estimate) {
+    return estimate == Estimate::demo ? "demo" : "runlevel";
+}
+
+std::optional<Loop> parseLoop(const std::string& text) {
+    if (text == "open") return Loop::open;
+    if (text == "closed") return Loop::closed;
+    return std::nullopt;
+}
+
+std::optional<Estimate> parseEstimate(const std::string& text) {
+    if (text == "demo") return Estimate::demo;
+    if (text == "runlevel") return Estimate::runLevel;
+    return std::nullopt;
+}
+
+std::optional<int> parseSequence(const std::string& text) {
+    for (int n = kSyntheticSequence; n <= kQcifSequence; ++n)
+        if (text == std::to_string(n) || text == kSequenceNames[n - 1]) return n;
+    return std::nullopt;
+}
+
+const char* sequenceName(int number) {
+    return number >= kSyntheticSequence && number <= kQcifSequence ? kSequenceNames[number - 1]
+                                                                   : "";
+}
+
+std::optional<Sequence> bankSequence(FrameBank& bank, int number) {
+    Picture* frames = bank.sourceFrames(number);
+    if (!frames) return std::nullopt;
+    return Sequence{number, frames, bank.motionField(number), number == kQcifSequence};
+}
+
+}  // namespace tarnel::lab

@@ -1,0 +1,42 @@
+// Sweeps: one run per step x loop x estimate, on as many threads as asked for.
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "lab/lab.h"
+
+namespace tarnel::lab {
+
+std::vector<RunResult> sweep(const Sequence& sequence, const SweepRequest& request,
+                             const std::function<void(size_t, size_t)>& progress) {
+    std::vector<Settings> jobs;
+    for (int16_t step : request.steps)
+        for (Loop loop : request.loops)
+            for (Estimate estimate : request.estimates) jobs.push_back({step, loop, estimate});
+    std::vector<RunResult> results(jobs.size());
+    std::atomic<size_t> next{0};
+    size_t done = 0;
+    std::mutex progressLock;
+    auto work = [&] {
+        for (size_t j; (j = next.fetch_add(1)) < jobs.size();) {
+            results[j] = runTotals(sequence, jobs[j]);
+            if (progress) {
+                std::lock_guard<std::mutex> hold(progressLock);
+                progress(++done, jobs.size());
+            }
+        }
+    };
+    unsigned threads = request.threads ? request.threads : std::thread::hardware_concurrency();
+    threads = std::max(1u, std::min<unsigned>(threads, unsigned(jobs.size())));
+    if (threads == 1) {
+        work();
+        return results;
+    }
+    std::vector<std::jthread> pool;
+    for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work);
+    pool.clear();  // joins
+    return results;
+}
+
+}  // namespace tarnel::lab

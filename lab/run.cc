@@ -118,7 +118,7 @@ void Run::State::mapBlocks(int i) {
     const Picture& from = settings.loop == Loop::open ? sequence.frames[i - 1] : decoded[i - 1];
     const Picture& levelPicture = *counter.areaLevels(windowed);
     int32_t lengths[256];
-    if (settings.estimate == Estimate::demo) counter.valueLengths(lengths);
+    if (settings.estimate == Estimate::demo) counter.valueLengths(levelPicture, lengths);
     int16_t prediction[kDctBlockSamples];
     for (int b = 0; b < m.cols * m.rows; ++b) {
         const int bx = b % m.cols, by = b / m.cols;

@@ -13,11 +13,22 @@ int32_t StreamRun::huffmanBits(const Picture& picture) {
     return bits_.count(picture);
 }
 
-void StreamRun::valueLengths(int32_t lengths[256]) const {
+void StreamRun::valueLengths(const Picture& picture, int32_t lengths[256]) {
     std::fill_n(lengths, 256, 0);
-    for (int32_t e = 0; e < table_.entryCount; ++e) {
-        const int32_t value = table_.entries[e].vector[0];
-        if (value >= 0 && value <= 255) lengths[value] = table_.entries[e].length;
+    countPictureValues(picture, lengthHistogram_);
+    lengthCounts_.clear();
+    lengthValues_.clear();
+    for (size_t k = 0; k < lengthHistogram_.counts.size(); ++k) {
+        if (lengthHistogram_.counts[k] == 0) continue;
+        lengthCounts_.push_back(lengthHistogram_.counts[k]);
+        lengthValues_.push_back(lengthHistogram_.low + static_cast<int32_t>(k));
+    }
+    const auto n = static_cast<int32_t>(lengthCounts_.size());
+    if (n < 2) return;  // one value: the empty code
+    const int32_t* length = lengthBuilder_.build(n, lengthCounts_.data(), picture.samples());
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t value = lengthValues_[static_cast<size_t>(i)];
+        if (value >= 0 && value <= 255) lengths[value] = length[i];
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "modes/mode_parts.h"
 #include "picture/picture.h"
@@ -26,9 +27,9 @@ public:
     Picture* areaLevels(bool windowed) { return windowed ? &window_ : &levels_; }
     int32_t levelBits(bool windowed) { return huffmanBits(*areaLevels(windowed)); }
 
-    // The code length of each value 0..255 under the code of the last huffmanBits (0 for
-    // values it did not hold, and for all when it held one value).
-    void valueLengths(int32_t lengths[256]) const;
+    // The code length of each value 0..255 under the code huffmanBits builds for `picture` (0
+    // for values it does not hold, and for all when it holds one value).
+    void valueLengths(const Picture& picture, int32_t lengths[256]);
 
     // The canvas-sized level picture of the whole-picture passes, and the copy of its window
     // into the area picture.
@@ -37,6 +38,10 @@ public:
 
 private:
     HuffmanBits bits_;
+    ValueHistogram lengthHistogram_;  // the storage of valueLengths
+    std::vector<int32_t> lengthCounts_;
+    std::vector<int32_t> lengthValues_;
+    HuffmanLengths lengthBuilder_;
     Picture levels_;  // 352x288: the frame's levels + 128, clipped
     Picture window_;  // 176x144: the part of a canvas picture inside the window
 };

@@ -33,9 +33,9 @@ std::vector<RunResult> sweep(const Sequence& sequence, const SweepRequest& reque
         work();
         return results;
     }
-    std::vector<std::jthread> pool;
+    std::vector<std::thread> pool;
     for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work);
-    pool.clear();  // joins
+    for (std::thread& t : pool) t.join();
     return results;
 }
 

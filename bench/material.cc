@@ -23,7 +23,7 @@ void constructBank(benchmark::State& state) {
     QuietTone tone;
     for (auto _ : state) {
         auto bank = std::make_unique<tarnel::FrameBank>(tarnel::carriedData(), tone);
-        benchmark::DoNotOptimize(bank->cifFrames[24].rows[0]);
+        benchmark::DoNotOptimize(bank->sourceFrames(tarnel::kCifSequence)[24].rows[0]);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBankBytes));
 }

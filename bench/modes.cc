@@ -50,7 +50,7 @@ void BM_ConstructBank(benchmark::State& state) {
     SilentTone tone;
     for (auto _ : state) {
         auto b = std::make_unique<FrameBank>(carriedData(), tone);
-        benchmark::DoNotOptimize(b->cifFrames[24].data());
+        benchmark::DoNotOptimize(b->sourceFrames(kCifSequence)[24].data());
     }
 }
 BENCHMARK(BM_ConstructBank)->Unit(benchmark::kMillisecond);
@@ -61,7 +61,7 @@ void BM_Transforms24(benchmark::State& state) {
     Picture scratch(kCanvasWidth, kCanvasHeight);
     for (auto _ : state) {
         for (int i = 1; i < kFrameCount; ++i) {
-            scratch.forwardDct(&b.cifFrames[i]);
+            scratch.forwardDct(&b.sourceFrames(kCifSequence)[i]);
             scratch.inverseDct();
         }
         benchmark::DoNotOptimize(scratch.data());
@@ -74,8 +74,8 @@ void BM_Copy25Twice(benchmark::State& state) {
     FrameBank& b = bank();
     for (auto _ : state) {
         for (int i = 0; i < kFrameCount; ++i) {
-            b.workPictures[i].assign(b.cifFrames[i]);
-            b.displayBuffers[0].frames[i].assign(b.workPictures[i]);
+            b.workPictures()[i].assign(b.sourceFrames(kCifSequence)[i]);
+            b.displayBuffer(0)->frames[i].assign(b.workPictures()[i]);
         }
         benchmark::ClobberMemory();
     }
@@ -114,7 +114,7 @@ void BM_HuffmanBits(benchmark::State& state) {
     Picture picture(kCanvasWidth, kCanvasHeight);
     switch (state.range(0)) {
         case 0:
-            picture.assign(bank().cifFrames[12]);
+            picture.assign(bank().sourceFrames(kCifSequence)[12]);
             break;
         case 1:
             for (int k = 0; k < kCanvasSamples; ++k)

@@ -50,8 +50,8 @@ void CtarnelCtrl::OnDraw(Surface* surface, const Rect& bounds) {
     }
 
     // Both buffers play at buffer 0's rate.
-    const int32_t rate = bank.displayBuffers[0].timing.frameRate;
-    bank.displayBuffers[1].timing.frameRate = rate;
+    const int32_t rate = bank.displayState(0).timing.frameRate;
+    bank.displayState(1).timing.frameRate = rate;
     if (playRequest != 0) {
         const bool labels = showsLabelsOver(targetBuffer);
         report.frames =

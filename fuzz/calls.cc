@@ -33,19 +33,16 @@ const char* const kWords[] = {"diff",  "mv",       "diffmv",     "copymv", "quan
                               "quant", "mvstream", "predstream", "stream", "zoom"};
 
 void checkBank(FrameBank& bank, int16_t** rows[6][kFrameCount]) {
-    Picture* groups[6] = {bank.qcifFrames,
-                          bank.cifFrames,
-                          bank.syntheticFrames,
-                          bank.workPictures,
-                          bank.displayBuffers[0].frames,
-                          bank.displayBuffers[1].frames};
+    Picture* groups[6] = {bank.sourceFrames(kQcifSequence),      bank.sourceFrames(kCifSequence),
+                          bank.sourceFrames(kSyntheticSequence), bank.workPictures(),
+                          bank.displayBuffer(0)->frames,         bank.displayBuffer(1)->frames};
     for (int g = 0; g < 6; ++g)
         for (int i = 0; i < kFrameCount; ++i) {
             FUZZ_CHECK(groups[g][i].width == kCanvasWidth && groups[g][i].height == kCanvasHeight);
             FUZZ_CHECK(groups[g][i].rows == rows[g][i]);
         }
-    for (const DisplayBuffer& d : bank.displayBuffers)
-        FUZZ_CHECK(d.position >= 0 && d.position < 25);
+    for (int b = 0; b < kDisplayBufferCount; ++b)
+        FUZZ_CHECK(bank.displayState(b).position >= 0 && bank.displayState(b).position < 25);
     for (auto& label : bank.frameLabels) FUZZ_CHECK(std::memchr(label, 0, kLabelBytes) != nullptr);
 }
 
@@ -67,12 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static int16_t** rows[6][kFrameCount];
     static bool recorded = false;
     if (!recorded) {
-        Picture* groups[6] = {c.bank.qcifFrames,
-                              c.bank.cifFrames,
-                              c.bank.syntheticFrames,
-                              c.bank.workPictures,
-                              c.bank.displayBuffers[0].frames,
-                              c.bank.displayBuffers[1].frames};
+        Picture* groups[6] = {
+            c.bank.sourceFrames(kQcifSequence),      c.bank.sourceFrames(kCifSequence),
+            c.bank.sourceFrames(kSyntheticSequence), c.bank.workPictures(),
+            c.bank.displayBuffer(0)->frames,         c.bank.displayBuffer(1)->frames};
         for (int g = 0; g < 6; ++g)
             for (int i = 0; i < kFrameCount; ++i) rows[g][i] = groups[g][i].rows;
         recorded = true;

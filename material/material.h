@@ -1,5 +1,5 @@
-// Test material: the bank of pictures a control builds at construction (three source
-// sequences, work pictures, two display buffers, labels) and the three motion-vector fields.
+// Test material: the source sequences shared by the controls of a module, the bank of pictures
+// of a control (work pictures, two display buffers, labels) and the three motion-vector fields.
 #pragma once
 
 #include <cstddef>
@@ -58,6 +58,7 @@ const ModuleData& carriedData();
 inline constexpr int kSyntheticSequence = 1;
 inline constexpr int kCifSequence = 2;
 inline constexpr int kQcifSequence = 3;
+inline constexpr int kSequenceCount = 3;
 
 // Name of sequence 1..3 ("synthetic", "claire", "basket"), nullptr for any other number.
 const char* sequenceName(int sequence);
@@ -80,25 +81,60 @@ struct ImportedSequence {
 // canvas (2) or the window (3). On failure `error` names the first vector that breaks them.
 bool checkSequenceField(int sequence, const MotionField& field, std::string& error);
 
+// The frames of the three sequences as pictures of the canvas, converted from one ModuleData,
+// each sequence on its first use. The data block is looked up for every frame; one missing or
+// too short for 25 frames leaves that sequence's frames at 0 and marks it failed. The frames
+// are never written after their conversion.
+class SourceStore {
+public:
+    explicit SourceStore(const ModuleData& data) : data_(data) {}
+    SourceStore(const SourceStore&) = delete;
+    SourceStore& operator=(const SourceStore&) = delete;
+
+    // Frames of sequence 1..3 (converted now on its first use), nullptr for any other number.
+    Picture* frames(int sequence);
+    // True once sequence 1..3 has been converted from a missing or short block.
+    bool failed(int sequence) const;
+
+private:
+    void convertCif();
+    void convertQcif();
+    void drawSynthetic();
+    // The block of (type, name) when it holds all 25 frames of frameBytes, else nullptr.
+    const uint8_t* frameData(const char* type, const char* name, size_t frameBytes) const;
+
+    const ModuleData& data_;
+    Picture frames_[kSequenceCount][kFrameCount];  // empty until converted
+    bool converted_[kSequenceCount] = {};
+    bool failed_[kSequenceCount] = {};
+};
+
+// The store of carriedData(): one copy of the carried frames serves every control of the module.
+SourceStore& carriedSources();
+
 class FrameBank {
 public:
-    // Builds the whole bank frame by frame, then the synthetic field. The data block is looked
-    // up for every frame; one missing or too short for 25 frames sounds the tone (1000 Hz,
-    // 500 ms) once for that sequence and leaves its frames at 0. Construction always completes.
+    // Builds nothing that a call does not need: the sources come from the store of `data` (the
+    // module's shared one for carriedData(), else the bank's own) on first use, the work
+    // pictures and display frames when first asked for.
     FrameBank(const ModuleData& data, Tone& tone);
     FrameBank(const FrameBank&) = delete;
     FrameBank& operator=(const FrameBank&) = delete;
 
-    void loadCifFrame(int i);
-    void loadQcifFrame(int i);
-    void makeSyntheticFrame(int i);
-
-    // Group of sequence 1..3, nullptr for any other number.
+    // Group of sequence 1..3, nullptr for any other number. The first use of a sequence whose
+    // block is missing or short sounds the tone (1000 Hz, 500 ms) once for this bank; its frames
+    // are 0. Never written: other banks may share them.
     Picture* sourceFrames(int sequence);
     // Field of sequence 1..3, nullptr for any other number.
     const MotionField* motionField(int sequence) const;
-    // Display buffer 0 or 1, nullptr for any other target.
+    // Display buffer 0 or 1 (its frames created and zeroed on the first call for it), nullptr
+    // for any other target.
     DisplayBuffer* displayBuffer(int target);
+    // Display buffer 0 or 1 without creating its frames: for its timing and position only.
+    DisplayBuffer& displayState(int target) { return displayBuffers_[target]; }
+    // W[0..24]: scratch of one mode run, which is all the modes use them for, so every bank
+    // of the module shares them; created (and zeroed) on first use.
+    Picture* workPictures();
 
     // Sequence 2 or 3 becomes `frames` (25 frames of its size, 352 x 288 or 176 x 144 bytes
     // each, frame after frame) with `field` until another import or restore. False, with
@@ -111,27 +147,24 @@ public:
     // True while sequence 2 or 3 is an imported one.
     bool imported(int sequence) const;
 
-    Picture qcifFrames[kFrameCount];
-    Picture cifFrames[kFrameCount];
-    Picture syntheticFrames[kFrameCount];
-    Picture workPictures[kFrameCount];
-    // Each owned by this control (never shared between controls).
-    DisplayBuffer displayBuffers[kDisplayBufferCount];
     FrameLabels frameLabels = {};
-    MotionField syntheticField;
 
 private:
-    // The carried block of (type, name) when it holds all 25 frames of frameBytes; otherwise
-    // nullptr, after sounding the tone once for that sequence.
-    const uint8_t* frameData(const char* type, const char* name, size_t frameBytes,
-                             bool& toneSounded);
-
-    const ModuleData& data_;
+    SourceStore* sources_;
+    std::unique_ptr<SourceStore> ownSources_;  // for data other than carriedData()
     Tone& tone_;
     // Slot 2 at index 0, slot 3 at index 1; empty while the carried sequence is used.
     std::unique_ptr<ImportedSequence> imported_[kImportSlotCount];
     bool cifToneSounded_ = false;
     bool qcifToneSounded_ = false;
+
+    bool toneSounded_[kSequenceCount] = {};
+    // Each owned by this control (never shared between controls); frames empty until first
+    // asked for.
+    DisplayBuffer displayBuffers_[kDisplayBufferCount];
 };
+
+// The synthetic field, built once for the module.
+const MotionField& syntheticField();
 
 }  // namespace tarnel

@@ -8,7 +8,7 @@ ModeFrames selectFrames(const ModeJob& job, FrameBank& bank) {
     frames.field = bank.motionField(job.sequence);
     frames.windowed = job.sequence == kQcifSequence;
     frames.grid = frames.windowed ? kWindowGrid : kCanvasGrid;
-    frames.work = bank.workPictures;
+    frames.work = bank.workPictures();
     DisplayBuffer* target = bank.displayBuffer(job.targetBuffer);
     frames.target = target != nullptr ? target->frames : nullptr;
     return frames;

@@ -84,9 +84,10 @@ int main(int argc, char** argv) {
         ok &= check(
             mode >= 1 && mode <= 9 ? control.requestedMode == 0 : control.requestedMode == mode,
             "mode request not carried out as expected", int(call));
-        for (const DisplayBuffer& d : control.bank.displayBuffers)
-            ok &=
-                check(d.position >= 0 && d.position < 25, "play position out of range", int(call));
+        for (int b = 0; b < kDisplayBufferCount; ++b) {
+            const int32_t position = control.bank.displayState(b).position;
+            ok &= check(position >= 0 && position < 25, "play position out of range", int(call));
+        }
         for (auto& label : control.bank.frameLabels)
             ok &= check(std::memchr(label, 0, kLabelBytes) != nullptr, "label not terminated",
                         int(call));

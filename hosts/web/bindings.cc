@@ -166,7 +166,7 @@ EMSCRIPTEN_KEEPALIVE const char* tarnel_label(WebControl* w, int32_t frame) {
 }
 
 EMSCRIPTEN_KEEPALIVE int32_t tarnel_play_position(WebControl* w, int32_t buffer) {
-    return buffer == 0 || buffer == 1 ? w->shell->control.bank.displayBuffers[buffer].position : -1;
+    return buffer == 0 || buffer == 1 ? w->shell->control.bank.displayState(buffer).position : -1;
 }
 
 // Samples of picture `frame` of display buffer 0 or 1, row-major; null for anything else.

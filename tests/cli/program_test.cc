@@ -112,8 +112,8 @@ TEST_F(Program, StreamRunMatchesTheLibrary) {
     EXPECT_EQ(readFile(dir + "/labels.txt"), expectedLabels);
     std::string d1 = readFile(dir + "/d1.bin");
     EXPECT_EQ(d1.size(), 25u * 288 * 352 * 2);
-    EXPECT_TRUE(d1 == dump(lib.control.bank.displayBuffers[1].frames));
-    EXPECT_TRUE(readFile(dir + "/d0.bin") == dump(lib.control.bank.displayBuffers[0].frames));
+    EXPECT_TRUE(d1 == dump(lib.control.bank.displayBuffer(1)->frames));
+    EXPECT_TRUE(readFile(dir + "/d0.bin") == dump(lib.control.bank.displayBuffer(0)->frames));
 }
 
 TEST_F(Program, ScriptCallsRunBeforeArgumentCalls) {
@@ -160,7 +160,7 @@ TEST_F(Program, FramesShowTheBufferPixelByPixel) {
         ASSERT_TRUE(png.ok());
         ASSERT_EQ(cairo_image_surface_get_width(png.surface), 352);
         ASSERT_EQ(cairo_image_surface_get_height(png.surface), 288);
-        const Picture& picture = lib.control.bank.displayBuffers[0].frames[f];
+        const Picture& picture = lib.control.bank.displayBuffer(0)->frames[f];
         int mismatches = 0;
         for (int y = 0; y < kCanvasHeight; y++)
             for (int x = 0; x < kCanvasWidth; x++) {
@@ -195,7 +195,7 @@ TEST_F(Program, LabelBoxAndWindowBackground) {
         EXPECT_EQ(png.at(0, 287), kWindowBackground) << name;
         EXPECT_EQ(png.at(351, 0), kWindowBackground) << name;
         uint8_t grey =
-            static_cast<uint8_t>(lib.control.bank.displayBuffers[0].frames[frame].rows[100][100]);
+            static_cast<uint8_t>(lib.control.bank.displayBuffer(0)->frames[frame].rows[100][100]);
         EXPECT_EQ(png.at(100, 100), (Rgb{grey, grey, grey})) << name;
     }
 }

@@ -35,9 +35,10 @@ TEST_F(ControlTest, ConstructionSetsTheRequestStateAndBuildsTheBankFromTheGivenD
     EXPECT_EQ(control->playHow, 0);
     EXPECT_EQ(control->setSequenceNumber, 0);
     EXPECT_EQ(control->labelDisplay, 0);
-    EXPECT_EQ(control->bank.cifFrames[3].rows[10][20],
+    EXPECT_EQ(control->bank.sourceFrames(kCifSequence)[3].rows[10][20],
               data.cif[3 * kCanvasSamples + 10 * 352 + 20]);
-    EXPECT_EQ(control->bank.qcifFrames[4].rows[72][88], data.qcif[4 * kWindowSamples]);
+    EXPECT_EQ(control->bank.sourceFrames(kQcifSequence)[4].rows[72][88],
+              data.qcif[4 * kWindowSamples]);
     EXPECT_TRUE(tone.sounds.empty());
     EXPECT_EQ(host.repaints, 0);
     EXPECT_NE(control->presenter.bitmap(), nullptr);
@@ -49,9 +50,10 @@ TEST(ControlConstruction, MissingDataReachesTheBankWithItsTone) {
     testing::RecordingTone tone;
     testing::NoData none;
     CtarnelCtrl control(host, clock, tone, none);
-    ASSERT_FALSE(tone.sounds.empty());
+    EXPECT_TRUE(tone.sounds.empty());  // nothing is converted before a call needs it
+    EXPECT_EQ(control.bank.sourceFrames(kCifSequence)[0].rows[0][0], 0);
+    ASSERT_EQ(tone.sounds.size(), 1u);
     EXPECT_EQ(tone.sounds[0], (std::pair<int32_t, int32_t>{1000, 500}));
-    EXPECT_EQ(control.bank.cifFrames[0].rows[0][0], 0);
 }
 
 // kovCommand, starting from target 9, sequence 9, parameter 9, mode 99 each time.

@@ -97,8 +97,8 @@ TEST_F(DrawCycle, NoSurfaceChangesNothing) {
     EXPECT_EQ(control->playRequest, 1);
     EXPECT_EQ(control->playHow, 1);
     EXPECT_EQ(control->requestedMode, kModeDiff);
-    EXPECT_EQ(control->bank.displayBuffers[0].timing.frameRate, 25);
-    EXPECT_TRUE(allZero(control->bank.displayBuffers[0].frames));
+    EXPECT_EQ(control->bank.displayState(0).timing.frameRate, 25);
+    EXPECT_TRUE(allZero(control->bank.displayBuffer(0)->frames));
     EXPECT_EQ(clock.now(), 0);
 }
 
@@ -155,10 +155,12 @@ TEST_F(DrawCycle, SetSequenceCopiesAndPlaysAtTheSequenceRate) {
         int64_t wait;
         void (*convert)(const Picture&, uint8_t*);
     } cases[] = {
-        {1, [](FrameBank& b) -> const Picture* { return b.syntheticFrames; }, 25, 40,
+        {1, [](FrameBank& b) -> const Picture* { return b.sourceFrames(kSyntheticSequence); }, 25,
+         40, convertCanvas},
+        {2, [](FrameBank& b) -> const Picture* { return b.sourceFrames(kCifSequence); }, 15, 66,
          convertCanvas},
-        {2, [](FrameBank& b) -> const Picture* { return b.cifFrames; }, 15, 66, convertCanvas},
-        {3, [](FrameBank& b) -> const Picture* { return b.qcifFrames; }, 30, 33, convertWindow},
+        {3, [](FrameBank& b) -> const Picture* { return b.sourceFrames(kQcifSequence); }, 30, 33,
+         convertWindow},
     };
     paintTitle();
     for (const auto& c : cases) {
@@ -166,14 +168,14 @@ TEST_F(DrawCycle, SetSequenceCopiesAndPlaysAtTheSequenceRate) {
         control->dalSetSeq(c.sequence, 0);
         const int64_t start = clock.now();
         paint();
-        EXPECT_TRUE(samePictures(control->bank.displayBuffers[0].frames, c.source(control->bank)));
-        EXPECT_EQ(control->bank.displayBuffers[0].timing.frameRate, c.rate);
-        EXPECT_EQ(control->bank.displayBuffers[1].timing.frameRate, c.rate);
+        EXPECT_TRUE(samePictures(control->bank.displayBuffer(0)->frames, c.source(control->bank)));
+        EXPECT_EQ(control->bank.displayState(0).timing.frameRate, c.rate);
+        EXPECT_EQ(control->bank.displayState(1).timing.frameRate, c.rate);
         EXPECT_EQ(copyTimes(start), evenTimes(c.wait)) << "sequence " << c.sequence;
-        expectPlayed(control->bank.displayBuffers[0].frames, c.convert);
+        expectPlayed(control->bank.displayBuffer(0)->frames, c.convert);
         EXPECT_EQ(control->setSequenceRequest, 0);
         EXPECT_EQ(control->playRequest, 0);
-        EXPECT_EQ(control->bank.displayBuffers[0].position, 0);
+        EXPECT_EQ(control->bank.displayState(0).position, 0);
     }
 }
 
@@ -182,11 +184,12 @@ TEST_F(DrawCycle, BufferOnePlaysAtBufferZerosRate) {
     paintTitle();
     control->dalSetSeq(2, 1);
     paint();
-    EXPECT_TRUE(samePictures(control->bank.displayBuffers[1].frames, control->bank.cifFrames));
-    EXPECT_TRUE(allZero(control->bank.displayBuffers[0].frames));
-    EXPECT_EQ(control->bank.displayBuffers[1].timing.frameRate, 25);
+    EXPECT_TRUE(samePictures(control->bank.displayBuffer(1)->frames,
+                             control->bank.sourceFrames(kCifSequence)));
+    EXPECT_TRUE(allZero(control->bank.displayBuffer(0)->frames));
+    EXPECT_EQ(control->bank.displayState(1).timing.frameRate, 25);
     EXPECT_EQ(copyTimes(0), evenTimes(40));
-    expectPlayed(control->bank.displayBuffers[1].frames, convertCanvas);
+    expectPlayed(control->bank.displayBuffer(1)->frames, convertCanvas);
 
     // Once buffer 0 holds sequence 3, buffer 1 plays at 30 frames per second.
     control->dalSetSeq(3, 0);
@@ -204,7 +207,7 @@ TEST_F(DrawCycle, SetSequenceWithoutSequencePlaysBufferZeroAsItIs) {
     paintTitle();
     control->dalSetSeq(1, 0);
     paint();
-    control->bank.displayBuffers[0].frames[4].fill(77);
+    control->bank.displayBuffer(0)->frames[4].fill(77);
     for (const char* how : {"dalSetSeq", "dalCommand"}) {
         surface.clear();
         control->dalPlay(1, kPlayNext);
@@ -214,11 +217,11 @@ TEST_F(DrawCycle, SetSequenceWithoutSequencePlaysBufferZeroAsItIs) {
             control->dalCommand("buff[7] go test now");
         const int64_t start = clock.now();
         paint();
-        EXPECT_EQ(control->bank.displayBuffers[0].frames[4].rows[0][0], 77) << how;
-        EXPECT_EQ(control->bank.displayBuffers[0].timing.frameRate, 25) << how;
+        EXPECT_EQ(control->bank.displayBuffer(0)->frames[4].rows[0][0], 77) << how;
+        EXPECT_EQ(control->bank.displayState(0).timing.frameRate, 25) << how;
         EXPECT_EQ(control->playHow, kPlayAll) << how;
         EXPECT_EQ(copyTimes(start), evenTimes(40)) << how;
-        expectPlayed(control->bank.displayBuffers[0].frames, convertCanvas);
+        expectPlayed(control->bank.displayBuffer(0)->frames, convertCanvas);
     }
 }
 
@@ -227,14 +230,14 @@ TEST_F(DrawCycle, TargetOutsideTheBuffersDrawsAndCopiesNothing) {
     control->dalSetSeq(2, 2);
     paint();
     EXPECT_EQ(surface.commands.size(), 2u);
-    EXPECT_TRUE(allZero(control->bank.displayBuffers[0].frames));
-    EXPECT_TRUE(allZero(control->bank.displayBuffers[1].frames));
-    EXPECT_EQ(control->bank.displayBuffers[0].timing.frameRate, 25);
+    EXPECT_TRUE(allZero(control->bank.displayBuffer(0)->frames));
+    EXPECT_TRUE(allZero(control->bank.displayBuffer(1)->frames));
+    EXPECT_EQ(control->bank.displayState(0).timing.frameRate, 25);
     control->dalPlay(2, kPlayNext);
     paint();
     EXPECT_EQ(surface.commands.size(), 4u);
-    EXPECT_EQ(control->bank.displayBuffers[0].position, 0);
-    EXPECT_EQ(control->bank.displayBuffers[1].position, 0);
+    EXPECT_EQ(control->bank.displayState(0).position, 0);
+    EXPECT_EQ(control->bank.displayState(1).position, 0);
 }
 
 TEST_F(DrawCycle, ModeOutsideOneToNineStaysPending) {
@@ -245,7 +248,7 @@ TEST_F(DrawCycle, ModeOutsideOneToNineStaysPending) {
         paint();
         EXPECT_EQ(control->requestedMode, mode);
         EXPECT_EQ(surface.commands.size(), 2u) << mode;
-        EXPECT_TRUE(allZero(control->bank.displayBuffers[0].frames));
+        EXPECT_TRUE(allZero(control->bank.displayBuffer(0)->frames));
     }
 }
 
@@ -264,10 +267,10 @@ TEST_F(DrawCycle, PlayRequestStepsTheTargetBuffer) {
         control->dalPlay(1, s.how);
         paint();
         ASSERT_EQ(surface.images.size(), 1u);
-        convertCanvas(control->bank.displayBuffers[1].frames[s.frame], expected.data());
+        convertCanvas(control->bank.displayBuffer(1)->frames[s.frame], expected.data());
         EXPECT_EQ(surface.images[0], expected) << "how " << s.how;
-        EXPECT_EQ(control->bank.displayBuffers[1].position, s.frame);
-        EXPECT_EQ(control->bank.displayBuffers[0].position, 0);
+        EXPECT_EQ(control->bank.displayState(1).position, s.frame);
+        EXPECT_EQ(control->bank.displayState(0).position, 0);
     }
 }
 
@@ -285,9 +288,10 @@ TEST_F(DrawCycle, SetSequenceThenModeThenPlay) {
     EXPECT_EQ(control->requestedMode, 0);
     EXPECT_EQ(control->labelDisplay, 0);
     EXPECT_TRUE(
-        samePictures(control->bank.displayBuffers[0].frames, alone->bank.displayBuffers[0].frames));
-    EXPECT_FALSE(samePictures(control->bank.displayBuffers[0].frames, control->bank.cifFrames));
-    expectPlayed(control->bank.displayBuffers[0].frames, convertCanvas);
+        samePictures(control->bank.displayBuffer(0)->frames, alone->bank.displayBuffer(0)->frames));
+    EXPECT_FALSE(samePictures(control->bank.displayBuffer(0)->frames,
+                              control->bank.sourceFrames(kCifSequence)));
+    expectPlayed(control->bank.displayBuffer(0)->frames, convertCanvas);
 
     // The mode's progress display comes before the first frame, which waits the rate that the
     // set-sequence copy gave buffer 0.
@@ -295,7 +299,7 @@ TEST_F(DrawCycle, SetSequenceThenModeThenPlay) {
     size_t firstCopy = 0;
     while (firstCopy < c.size() && c[firstCopy].op != DrawOp::copyImage) ++firstCopy;
     EXPECT_GT(firstCopy, 2u) << "the mode drew its progress display";
-    EXPECT_EQ(control->bank.displayBuffers[0].timing.frameRate, 15);
+    EXPECT_EQ(control->bank.displayState(0).timing.frameRate, 15);
     const int64_t modeEnd = c[firstCopy - 1].time;
     EXPECT_EQ(copyTimes(modeEnd), evenTimes(66));
 }
@@ -308,9 +312,9 @@ TEST_F(DrawCycle, CommandThenPlayComputesTheModeAndPlaysIt) {
     EXPECT_EQ(host.repaints, 1);
     paint();
     EXPECT_EQ(control->requestedMode, 0);
-    EXPECT_FALSE(allZero(control->bank.displayBuffers[1].frames));
-    EXPECT_TRUE(allZero(control->bank.displayBuffers[0].frames));
-    expectPlayed(control->bank.displayBuffers[1].frames, convertCanvas);
+    EXPECT_FALSE(allZero(control->bank.displayBuffer(1)->frames));
+    EXPECT_TRUE(allZero(control->bank.displayBuffer(0)->frames));
+    expectPlayed(control->bank.displayBuffer(1)->frames, convertCanvas);
 }
 
 // The stream modes turn labels on; from then on every presented frame carries its label.

@@ -59,9 +59,12 @@ TEST_P(MaterialFault, ToneSoundsFramesStayZeroAndEverythingRuns) {
     FaultyData data(GetParam());
     CtarnelCtrl control(host, clock, tone, data);
 
-    EXPECT_GE(tone.count, 1);
-    for (const Picture& frame : control.bank.cifFrames) EXPECT_TRUE(allZero(frame));
-    EXPECT_FALSE(allZero(control.bank.qcifFrames[0]));  // the other sequence is intact
+    // The material is converted on first use: that is when the tone sounds, once.
+    EXPECT_EQ(tone.count, 0);
+    const Picture* cif = control.bank.sourceFrames(kCifSequence);
+    EXPECT_EQ(tone.count, 1);
+    for (int i = 0; i < kFrameCount; ++i) EXPECT_TRUE(allZero(cif[i]));
+    EXPECT_FALSE(allZero(control.bank.sourceFrames(kQcifSequence)[0]));  // the other is intact
 
     RecordingSurface surface(clock);
     const Rect bounds{0, 0, kCanvasWidth, kCanvasHeight};
@@ -89,7 +92,8 @@ TEST_P(MaterialFault, ToneSoundsFramesStayZeroAndEverythingRuns) {
     for (int i = 0; i < kFrameCount; ++i)
         EXPECT_EQ(std::string(control.bank.frameLabels[i]),
                   std::to_string(motionVectorBits(cifField().frame(i))) + " bits");
-    for (const Picture& frame : control.bank.cifFrames) EXPECT_TRUE(allZero(frame));
+    for (int i = 0; i < kFrameCount; ++i) EXPECT_TRUE(allZero(cif[i]));
+    EXPECT_EQ(tone.count, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, MaterialFault,

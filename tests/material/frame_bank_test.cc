@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "material/material.h"
@@ -49,7 +50,7 @@ TEST_F(CarriedBank, CarriedBlocksHaveTheirSizesAndNoToneSounds) {
 TEST_F(CarriedBank, CifFramesAreTheBlockBytes) {
     const DataBlock cif = block("CIF", "claire");
     for (int i = 0; i < kFrameCount; ++i) {
-        const Picture& frame = bank->cifFrames[i];
+        const Picture& frame = bank->sourceFrames(kCifSequence)[i];
         ASSERT_EQ(frame.width, kCanvasWidth);
         ASSERT_EQ(frame.height, kCanvasHeight);
         for (int y = 0; y < kCanvasHeight; ++y)
@@ -62,7 +63,7 @@ TEST_F(CarriedBank, CifFramesAreTheBlockBytes) {
 TEST_F(CarriedBank, QcifFramesSitInTheWindowWithZerosAround) {
     const DataBlock qcif = block("QCIF", "basket");
     for (int i = 0; i < kFrameCount; ++i) {
-        const Picture& frame = bank->qcifFrames[i];
+        const Picture& frame = bank->sourceFrames(kQcifSequence)[i];
         const uint8_t* bytes = qcif.bytes + i * 25344;
         EXPECT_EQ(frame.rows[72][88], bytes[0]);
         EXPECT_EQ(frame.rows[215][263], bytes[25343]);
@@ -79,28 +80,64 @@ TEST_F(CarriedBank, QcifFramesSitInTheWindowWithZerosAround) {
 
 TEST_F(CarriedBank, StartsBlankWithEmptyLabelsAndOwnTiming) {
     for (const Picture* group :
-         {bank->workPictures, bank->displayBuffers[0].frames, bank->displayBuffers[1].frames}) {
+         {bank->workPictures(), bank->displayBuffer(0)->frames, bank->displayBuffer(1)->frames}) {
         for (int i = 0; i < kFrameCount; ++i) {
             const Picture& p = group[i];
             ASSERT_EQ(p.samples(), kCanvasSamples);
             for (int k = 0; k < kCanvasSamples; ++k) ASSERT_EQ(p.rows[0][k], 0);
         }
     }
-    EXPECT_EQ(bank->displayBuffers[0].position, 0);
-    EXPECT_EQ(bank->displayBuffers[1].position, 0);
+    EXPECT_EQ(bank->displayState(0).position, 0);
+    EXPECT_EQ(bank->displayState(1).position, 0);
     for (const char* label : bank->frameLabels) EXPECT_STREQ(label, "");
-    for (const DisplayBuffer& d : bank->displayBuffers) {
-        EXPECT_EQ(d.timing.frameCount, 25);
-        EXPECT_EQ(d.timing.frameRate, 25);
+    for (int b = 0; b < kDisplayBufferCount; ++b) {
+        EXPECT_EQ(bank->displayState(b).timing.frameCount, 25);
+        EXPECT_EQ(bank->displayState(b).timing.frameRate, 25);
     }
+}
+
+TEST_F(CarriedBank, OneCopyOfTheCarriedFramesServesEveryBank) {
+    SilentTone tone2;
+    FrameBank other(carriedData(), tone2);
+    for (int sequence : {kSyntheticSequence, kCifSequence, kQcifSequence})
+        EXPECT_EQ(other.sourceFrames(sequence), bank->sourceFrames(sequence)) << sequence;
+    EXPECT_EQ(other.workPictures(), bank->workPictures());
+    // Display buffers and labels stay each bank's own.
+    EXPECT_NE(other.displayBuffer(0)->frames[0].data(), bank->displayBuffer(0)->frames[0].data());
+    EXPECT_NE(&other.frameLabels, &bank->frameLabels);
+
+    // Other data gets frames of its own, equal to the carried ones when the blocks are.
+    struct SameBlocks final : ModuleData {
+        bool lookup(std::string_view type, std::string_view name, DataBlock* b) const override {
+            return carriedData().lookup(type, name, b);
+        }
+    } same;
+    FrameBank own(same, tone2);
+    const Picture* mine = own.sourceFrames(kCifSequence);
+    const Picture* shared = bank->sourceFrames(kCifSequence);
+    EXPECT_NE(mine, shared);
+    for (int i = 0; i < kFrameCount; ++i)
+        EXPECT_EQ(std::memcmp(mine[i].data(), shared[i].data(), kCanvasSamples * 2), 0) << i;
+    EXPECT_EQ(tone2.calls, 0);
+}
+
+TEST(FrameBank, DisplayFramesExistOnlyOnceAsked) {
+    SilentTone tone;
+    FrameBank fresh(carriedData(), tone);
+    EXPECT_TRUE(fresh.displayState(0).frames[0].empty());
+    EXPECT_TRUE(fresh.displayState(1).frames[24].empty());
+    const DisplayBuffer* d1 = fresh.displayBuffer(1);
+    EXPECT_EQ(d1, &fresh.displayState(1));
+    for (const Picture& p : d1->frames) ASSERT_EQ(p.samples(), kCanvasSamples);
+    EXPECT_TRUE(fresh.displayState(0).frames[0].empty());  // only the buffer asked for
 }
 
 TEST_F(CarriedBank, TimingBelongsToOneBank) {
     SilentTone tone2;
     auto other = std::make_unique<FrameBank>(carriedData(), tone2);
-    other->displayBuffers[0].timing.frameRate = sequenceFrameRate(kCifSequence);
-    EXPECT_EQ(other->displayBuffers[0].timing.frameRate, 15);
-    EXPECT_EQ(bank->displayBuffers[0].timing.frameRate, 25);
+    other->displayState(0).timing.frameRate = sequenceFrameRate(kCifSequence);
+    EXPECT_EQ(other->displayState(0).timing.frameRate, 15);
+    EXPECT_EQ(bank->displayState(0).timing.frameRate, 25);
 }
 
 TEST_F(CarriedBank, SelectsGroupsFieldsAndBuffersByNumber) {
@@ -112,9 +149,9 @@ TEST_F(CarriedBank, SelectsGroupsFieldsAndBuffersByNumber) {
     };
     const Case cases[] = {
         {0, nullptr, nullptr, 0},
-        {kSyntheticSequence, bank->syntheticFrames, &bank->syntheticField, 25},
-        {kCifSequence, bank->cifFrames, &cifField(), 15},
-        {kQcifSequence, bank->qcifFrames, &qcifField(), 30},
+        {kSyntheticSequence, bank->sourceFrames(kSyntheticSequence), &syntheticField(), 25},
+        {kCifSequence, bank->sourceFrames(kCifSequence), &cifField(), 15},
+        {kQcifSequence, bank->sourceFrames(kQcifSequence), &qcifField(), 30},
         {4, nullptr, nullptr, 0},
         {-1, nullptr, nullptr, 0},
     };
@@ -123,8 +160,8 @@ TEST_F(CarriedBank, SelectsGroupsFieldsAndBuffersByNumber) {
         EXPECT_EQ(bank->motionField(c.sequence), c.field) << c.sequence;
         EXPECT_EQ(sequenceFrameRate(c.sequence), c.rate) << c.sequence;
     }
-    EXPECT_EQ(bank->displayBuffer(0), &bank->displayBuffers[0]);
-    EXPECT_EQ(bank->displayBuffer(1), &bank->displayBuffers[1]);
+    EXPECT_EQ(bank->displayBuffer(0), &bank->displayState(0));
+    EXPECT_EQ(bank->displayBuffer(1), &bank->displayState(1));
     EXPECT_EQ(bank->displayBuffer(2), nullptr);
     EXPECT_EQ(bank->displayBuffer(-1), nullptr);
 }

@@ -102,25 +102,37 @@ TEST_P(LoadFault, ToneOncePerFailingSequenceAndItsFramesStayZero) {
     }
     RecordingTone tone;
     auto bank = std::make_unique<FrameBank>(data, tone);
+    EXPECT_EQ(data.lookups, 0) << "nothing is converted at construction";
+    EXPECT_TRUE(tone.sounds.empty());
 
+    // First use: one lookup per frame, the tone once for a failing sequence.
+    bank->sourceFrames(kCifSequence);
+    EXPECT_EQ(data.lookups, kFrameCount);
+    EXPECT_EQ(tone.sounds.size(), size_t{!c.cifLoaded});
+    bank->sourceFrames(kQcifSequence);
     EXPECT_EQ(data.lookups, 2 * kFrameCount) << "one lookup per frame and sequence";
     const size_t failures = !c.cifLoaded + !c.qcifLoaded;
+    ASSERT_EQ(tone.sounds.size(), failures);
+    // Later uses neither look up again nor sound again.
+    bank->sourceFrames(kCifSequence);
+    bank->sourceFrames(kQcifSequence);
+    EXPECT_EQ(data.lookups, 2 * kFrameCount);
     ASSERT_EQ(tone.sounds.size(), failures);
     for (const Sound& s : tone.sounds) {
         EXPECT_EQ(s.frequency, 1000);
         EXPECT_EQ(s.duration, 500);
     }
-    EXPECT_EQ(allZero(bank->cifFrames), !c.cifLoaded);
-    EXPECT_EQ(allZero(bank->qcifFrames), !c.qcifLoaded);
+    EXPECT_EQ(allZero(bank->sourceFrames(kCifSequence)), !c.cifLoaded);
+    EXPECT_EQ(allZero(bank->sourceFrames(kQcifSequence)), !c.qcifLoaded);
     if (c.cifLoaded) {
-        EXPECT_EQ(bank->cifFrames[24].rows[287][351], cif.bytes[2534399]);
+        EXPECT_EQ(bank->sourceFrames(kCifSequence)[24].rows[287][351], cif.bytes[2534399]);
     }
     if (c.qcifLoaded) {
-        EXPECT_EQ(bank->qcifFrames[24].rows[215][263], qcif.bytes[633599]);
+        EXPECT_EQ(bank->sourceFrames(kQcifSequence)[24].rows[215][263], qcif.bytes[633599]);
     }
     // The rest of the bank is built regardless.
-    EXPECT_EQ(bank->syntheticFrames[0].rows[8][16], 200);
-    EXPECT_EQ(bank->syntheticField.vectors[1][1][2].dx, -8);
+    EXPECT_EQ(bank->sourceFrames(kSyntheticSequence)[0].rows[8][16], 200);
+    EXPECT_EQ(syntheticField().vectors[1][1][2].dx, -8);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -25,7 +25,7 @@ struct Square {
 
 TEST_F(SyntheticSequence, SquareOf200MovesOverBlack) {
     for (const Square& s : {Square{0, 16, 8}, Square{1, 24, 12}, Square{24, 208, 104}}) {
-        const Picture& p = bank->syntheticFrames[s.frame];
+        const Picture& p = bank->sourceFrames(kSyntheticSequence)[s.frame];
         int bright = 0;
         for (int y = 0; y < kCanvasHeight; ++y) {
             for (int x = 0; x < kCanvasWidth; ++x) {
@@ -46,7 +46,7 @@ struct Ring {
 };
 
 TEST_F(SyntheticSequence, FieldHoldsTheRingAndNothingElse) {
-    const MotionField& field = bank->syntheticField;
+    const MotionField& field = syntheticField();
     for (const Ring& ring : {Ring{1, 1, 2}, Ring{2, 1, 3}, Ring{3, 2, 4}, Ring{24, 12, 25}}) {
         int count = 0;
         for (int r = 0; r < kBlockRows; ++r) {
@@ -79,10 +79,10 @@ TEST_F(SyntheticSequence, FieldPredictsEveryFrameExactly) {
     MotionField zero{};
     Picture error(kCanvasWidth, kCanvasHeight);
     for (int f = 1; f < kFrameCount; ++f) {
-        const Picture& current = bank->syntheticFrames[f];
-        const Picture& previous = bank->syntheticFrames[f - 1];
+        const Picture& current = bank->sourceFrames(kSyntheticSequence)[f];
+        const Picture& previous = bank->sourceFrames(kSyntheticSequence)[f - 1];
         error.assign(current);
-        motionCompensate(error, previous, bank->syntheticField.frame(f), kCanvasGrid,
+        motionCompensate(error, previous, syntheticField().frame(f), kCanvasGrid,
                          Compensation::subtract);
         for (int k = 0; k < kCanvasSamples; ++k) ASSERT_EQ(error.rows[0][k], 0) << "frame " << f;
 

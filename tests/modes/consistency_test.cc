@@ -97,7 +97,7 @@ TEST(StepZero, ReproducesWithinTransformRounding) {
 TEST(VectorRebuild, DependsOnlyOnFirstFrameAndVectors) {
     auto bank = makeBank();
     const ModeResult before = runOn(*bank, kModeCopyMv, 2, 0);
-    bank->cifFrames[5].fill(77);
+    bank->sourceFrames(kCifSequence)[5].fill(77);
     const ModeResult after = runOn(*bank, kModeCopyMv, 2, 0);
     EXPECT_TRUE(before.work == after.work);
 }

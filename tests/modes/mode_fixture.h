@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "material/material.h"
@@ -17,15 +18,27 @@ public:
     void sound(int32_t, int32_t) override {}
 };
 
+// The carried blocks under another name: a bank on it converts its own source frames, which a
+// test may change without touching the module's shared ones.
+class CarriedCopy final : public ModuleData {
+public:
+    bool lookup(std::string_view type, std::string_view name, DataBlock* block) const override {
+        return carriedData().lookup(type, name, block);
+    }
+};
+
+// A bank with its own source frames, for the tests that change them.
 inline std::unique_ptr<FrameBank> makeBank() {
     static SilentTone tone;
-    return std::make_unique<FrameBank>(carriedData(), tone);
+    static const CarriedCopy data;
+    return std::make_unique<FrameBank>(data, tone);
 }
 
-// One bank for the tests that do not change the source frames.
+// One bank on the module's shared frames, for the tests that do not change them.
 inline FrameBank& sharedBank() {
-    static std::unique_ptr<FrameBank> bank = makeBank();
-    return *bank;
+    static SilentTone tone;
+    static FrameBank bank(carriedData(), tone);
+    return bank;
 }
 
 // 25 pictures as one array of samples.
@@ -53,7 +66,7 @@ inline ModeResult runOn(FrameBank& bank, int16_t mode, int16_t sequence, int16_t
     VirtualClock clock;
     RecordingSurface surface(clock);
     runMode(mode, ModeJob{sequence, step, target}, bank, surface);
-    ModeResult result{snapshot(bank.workPictures), {}};
+    ModeResult result{snapshot(bank.workPictures()), {}};
     for (const auto& label : bank.frameLabels) result.labels.emplace_back(label);
     return result;
 }

@@ -79,11 +79,11 @@ TEST(Dispatch, OtherNumbersRunNothing) {
     VirtualClock clock;
     RecordingSurface surface(clock);
     FrameBank& bank = sharedBank();
-    const Frames work = snapshot(bank.workPictures);
+    const Frames work = snapshot(bank.workPictures());
     for (int16_t mode : {0, -1, 10, 12, 32767}) {
         EXPECT_FALSE(runMode(mode, ModeJob{1, 10, 0}, bank, surface));
         EXPECT_TRUE(surface.commands.empty());
-        EXPECT_TRUE(snapshot(bank.workPictures) == work);
+        EXPECT_TRUE(snapshot(bank.workPictures()) == work);
     }
 }
 

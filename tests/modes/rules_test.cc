@@ -15,12 +15,12 @@ TEST_P(TargetBuffer, CopiesOnlyToTheChosenBuffer) {
     FrameBank& bank = sharedBank();
     for (int16_t target : {5, -1, 0, 1}) {
         for (int i = 0; i < kFrameCount; ++i) {
-            bank.displayBuffers[0].frames[i].fill(-5);
-            bank.displayBuffers[1].frames[i].fill(-6);
+            bank.displayBuffer(0)->frames[i].fill(-5);
+            bank.displayBuffer(1)->frames[i].fill(-6);
         }
         const ModeResult result = runOn(bank, mode, 2, 8, target);
-        const Frames d0 = snapshot(bank.displayBuffers[0].frames),
-                     d1 = snapshot(bank.displayBuffers[1].frames);
+        const Frames d0 = snapshot(bank.displayBuffer(0)->frames),
+                     d1 = snapshot(bank.displayBuffer(1)->frames);
         EXPECT_EQ(
             target == 0 ? result.work == d0 : std::count(d0.begin(), d0.end(), -5) == ssize(d0),
             true)
@@ -51,7 +51,7 @@ TEST_P(NoSequence, KeepsWorkPictures) {
     FrameBank& bank = sharedBank();
     for (int16_t sequence : {0, 4, -1}) {
         for (int i = 0; i < kFrameCount; ++i) {
-            bank.workPictures[i].fill(static_cast<int16_t>(200 + 3 * i));
+            bank.workPictures()[i].fill(static_cast<int16_t>(200 + 3 * i));
             std::strcpy(bank.frameLabels[i], "untouched");
         }
         const ModeResult result = runOn(bank, c.mode, sequence, 0);

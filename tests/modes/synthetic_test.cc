@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, SyntheticLabels,
 TEST(SyntheticPictures, DiffShowsTheSquareEdges) {
     FrameBank& bank = sharedBank();
     const ModeResult result = runOn(bank, kModeDiff, kSynthetic, 10);
-    const Picture* s = bank.syntheticFrames;
+    const Picture* s = bank.sourceFrames(kSyntheticSequence);
     EXPECT_TRUE(std::equal(s[0].data(), s[0].data() + kCanvasSamples, frameOf(result.work, 0)));
     for (int i = 1; i < kFrameCount; ++i) {
         std::set<int16_t> values;
@@ -54,7 +54,7 @@ TEST(SyntheticPictures, DiffShowsTheSquareEdges) {
 
 TEST(SyntheticPictures, PredictedExactly) {
     FrameBank& bank = sharedBank();
-    const Frames source = snapshot(bank.syntheticFrames);
+    const Frames source = snapshot(bank.sourceFrames(kSyntheticSequence));
     for (int16_t step : {0, 10}) {
         for (int16_t mode : {kModeDiffMv, kModeQuantDiff, kModePredStream}) {
             const ModeResult result = runOn(bank, mode, kSynthetic, step);
@@ -74,12 +74,13 @@ TEST(SyntheticPictures, VectorLinesOfTheRing) {
     FrameBank& bank = sharedBank();
     const ModeResult result = runOn(bank, kModeMv, kSynthetic, 0);
     for (int i = 0; i < kFrameCount; ++i) {
-        std::vector<int16_t> expected(bank.syntheticFrames[i].data(),
-                                      bank.syntheticFrames[i].data() + kCanvasSamples);
+        std::vector<int16_t> expected(
+            bank.sourceFrames(kSyntheticSequence)[i].data(),
+            bank.sourceFrames(kSyntheticSequence)[i].data() + kCanvasSamples);
         int ring = 0;
         for (int r = 0; r < kBlockRows; ++r) {
             for (int c = 0; c < kBlockCols; ++c) {
-                const MotionVector v = bank.syntheticField.vectors[i][r][c];
+                const MotionVector v = syntheticField().vectors[i][r][c];
                 if (v.dx == 0 && v.dy == 0) continue;
                 ASSERT_EQ(v.dx, -8);
                 ASSERT_EQ(v.dy, -4);

@@ -60,11 +60,12 @@ TEST(WindowCount, OnlyTheWindowIsCounted) {
             for (int y = 0; y < kCanvasHeight; ++y)
                 for (int x = 0; x < kCanvasWidth; ++x)
                     if (!insideWindow(x, y))
-                        bank->qcifFrames[i].rows[y][x] = (x * 7 + y * 3 + i) & 255;
+                        bank->sourceFrames(kQcifSequence)[i].rows[y][x] = (x * 7 + y * 3 + i) & 255;
         const ModeResult patterned = runOn(*bank, mode, kQcif, 6);
         EXPECT_EQ(plain.labels, patterned.labels) << "mode " << mode;
         EXPECT_FALSE(plain.work == patterned.work) << "mode " << mode;
-        for (int i = 0; i < kFrameCount; ++i) bank->qcifFrames[i].rows[100][100] ^= 1;
+        for (int i = 0; i < kFrameCount; ++i)
+            bank->sourceFrames(kQcifSequence)[i].rows[100][100] ^= 1;
         EXPECT_NE(plain.labels, runOn(*bank, mode, kQcif, 6).labels) << "mode " << mode;
         bank = makeBank();
     }
@@ -109,7 +110,7 @@ TEST(FirstFrameBits, HuffmanCostOfTheSamples) {
 // counted exactly.
 TEST(FirstFrameBits, ValuesBeyondEightBits) {
     auto bank = makeBank();
-    Picture& first = bank->syntheticFrames[0];
+    Picture& first = bank->sourceFrames(kSyntheticSequence)[0];
     for (int y = 0; y < kCanvasHeight; ++y)
         for (int x = 0; x < kCanvasWidth; ++x)
             first.rows[y][x] = static_cast<int16_t>((x % 5) * 300 - 700 + (y & 1));
@@ -119,7 +120,7 @@ TEST(FirstFrameBits, ValuesBeyondEightBits) {
 
 TEST(FirstFrameBits, OneValueCostsNothing) {
     auto bank = makeBank();
-    bank->cifFrames[0].fill(93);
+    bank->sourceFrames(kCifSequence)[0].fill(93);
     EXPECT_EQ(runOn(*bank, kModePredStream, 2, 10).labels[0], "0 bits");
 }
 

@@ -1,0 +1,102 @@
+// The source sequences, converted from the module data on first use.
+#include <cstring>
+
+#include "material/material.h"
+
+namespace tarnel {
+namespace {
+
+constexpr size_t kCifFrameBytes = kCanvasSamples;
+constexpr size_t kQcifFrameBytes = kWindowSamples;
+
+// The synthetic square: 48 x 48 samples of 200 at column 16 + 8i, row 8 + 4i in frame i.
+constexpr int kSquareSize = 48;
+constexpr int16_t kSquareLevel = 200;
+
+}  // namespace
+
+Picture* SourceStore::frames(int sequence) {
+    if (sequence < kSyntheticSequence || sequence > kQcifSequence) return nullptr;
+    const int s = sequence - 1;
+    if (!converted_[s]) {
+        for (Picture& frame : frames_[s]) frame.create(kCanvasWidth, kCanvasHeight);
+        switch (sequence) {
+            case kSyntheticSequence:
+                drawSynthetic();
+                break;
+            case kCifSequence:
+                convertCif();
+                break;
+            default:
+                convertQcif();
+                break;
+        }
+        converted_[s] = true;
+    }
+    return frames_[s];
+}
+
+bool SourceStore::failed(int sequence) const {
+    return sequence >= kSyntheticSequence && sequence <= kQcifSequence && failed_[sequence - 1];
+}
+
+// The lookup is made for every frame; a block too short for 25 frames is refused as a whole,
+// so nothing is ever read past its end.
+const uint8_t* SourceStore::frameData(const char* type, const char* name, size_t frameBytes) const {
+    DataBlock block{};
+    if (data_.lookup(type, name, &block) && block.bytes && block.size >= frameBytes * kFrameCount)
+        return block.bytes;
+    return nullptr;
+}
+
+void SourceStore::convertCif() {
+    for (int i = 0; i < kFrameCount; ++i) {
+        Picture& frame = frames_[kCifSequence - 1][i];
+        const uint8_t* bytes = frameData("CIF", "claire", kCifFrameBytes);
+        if (!bytes) {
+            failed_[kCifSequence - 1] = true;
+            frame.fill(0);
+            continue;
+        }
+        const uint8_t* src = bytes + i * kCifFrameBytes;
+        for (int y = 0; y < kCanvasHeight; ++y, src += kCanvasWidth) {
+            int16_t* row = frame.rows[y];
+            for (int x = 0; x < kCanvasWidth; ++x) row[x] = src[x];
+        }
+    }
+}
+
+void SourceStore::convertQcif() {
+    for (int i = 0; i < kFrameCount; ++i) {
+        Picture& frame = frames_[kQcifSequence - 1][i];
+        frame.fill(0);
+        const uint8_t* bytes = frameData("QCIF", "basket", kQcifFrameBytes);
+        if (!bytes) {
+            failed_[kQcifSequence - 1] = true;
+            continue;
+        }
+        const uint8_t* src = bytes + i * kQcifFrameBytes;
+        for (int y = 0; y < kWindowHeight; ++y, src += kWindowWidth) {
+            int16_t* row = frame.rows[kWindowY + y] + kWindowX;
+            for (int x = 0; x < kWindowWidth; ++x) row[x] = src[x];
+        }
+    }
+}
+
+void SourceStore::drawSynthetic() {
+    for (int i = 0; i < kFrameCount; ++i) {
+        Picture& frame = frames_[kSyntheticSequence - 1][i];
+        frame.fill(0);
+        const int left = 16 + 8 * i;
+        const int top = 8 + 4 * i;
+        for (int y = top; y < top + kSquareSize; ++y)
+            for (int x = left; x < left + kSquareSize; ++x) frame.rows[y][x] = kSquareLevel;
+    }
+}
+
+SourceStore& carriedSources() {
+    static SourceStore store(carriedData());
+    return store;
+}
+
+}  // namespace tarnel

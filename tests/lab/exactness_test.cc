@@ -27,9 +27,9 @@ TEST(LabExactness, OpenLoopDemoEstimateIsTheControl) {
             const auto vectors = runOn(bank, kModeMvStream, sequence, step);
             const auto levels = runOn(bank, kModePredStream, sequence, step);
             const auto quant = runOn(bank, kModeQuant, sequence, step, 1);
-            const testing::Frames shown6 = snapshot(bank.displayBuffers[1].frames);
+            const testing::Frames shown6 = snapshot(bank.displayBuffer(1)->frames);
             const auto stream = runOn(bank, kModeStream, sequence, step, 0);
-            const testing::Frames shown9 = snapshot(bank.displayBuffers[0].frames);
+            const testing::Frames shown9 = snapshot(bank.displayBuffer(0)->frames);
             ASSERT_EQ(shown6, shown9);
             for (int i = 0; i < kFrameCount; ++i) {
                 const lab::FrameResult& f = run.result().frames[i];

@@ -13,9 +13,9 @@
 
 #include "control/control.h"
 #include "control/shell/shell.h"
+#include "hosts/web/display_list.h"
 #include "json/json.h"
 #include "platform/recording.h"
-#include "present/present.h"
 
 namespace tarnel {
 namespace {
@@ -40,53 +40,15 @@ public:
     std::vector<int32_t> pending;  // (frequency, duration) pairs not yet taken
 };
 
-// Words per display-list entry: op, time, colour 0xRRGGBB, left, top, right, bottom, x, y,
-// text address, text length, image address, buffer, frame (the last two for images only).
-constexpr int kEntryWords = 14;
-
 struct WebControl {
     WebHost host;
     VirtualClock clock;
     WebTone tone;
     RecordingSurface surface{clock};
     std::unique_ptr<ShellControl> shell;
-    std::vector<int32_t> list;   // count, then kEntryWords per command
+    std::vector<int32_t> list;   // the last paint's display list (display_list.h)
     int32_t savedState[3] = {};  // version, extent width, height
 };
-
-int32_t packColour(Rgb c) {
-    return (c.r << 16) | (c.g << 8) | c.b;
-}
-
-// The k-th image of a paint is the k-th frame the paint's report says it presented.
-void serialize(WebControl& w, int64_t start) {
-    const PaintReport& report = w.shell->control.lastPaint();
-    w.list.assign(1 + kEntryWords * w.surface.commands.size(), 0);
-    w.list[0] = static_cast<int32_t>(w.surface.commands.size());
-    int32_t* e = w.list.data() + 1;
-    int32_t images = 0;
-    for (const DrawCommand& d : w.surface.commands) {
-        e[0] = static_cast<int32_t>(d.op);
-        e[1] = static_cast<int32_t>(d.time - start);
-        e[2] = packColour(d.colour);
-        e[3] = d.rect.left;
-        e[4] = d.rect.top;
-        e[5] = d.rect.right;
-        e[6] = d.rect.bottom;
-        e[7] = d.x;
-        e[8] = d.y;
-        e[9] = static_cast<int32_t>(reinterpret_cast<uintptr_t>(d.text.data()));
-        e[10] = static_cast<int32_t>(d.text.size());
-        if (d.op == DrawOp::copyImage) {
-            e[11] =
-                static_cast<int32_t>(reinterpret_cast<uintptr_t>(w.surface.images[d.image].data()));
-            e[12] = report.presentedBuffer;
-            e[13] = report.frames.first + images;
-            images++;
-        }
-        e += kEntryWords;
-    }
-}
 
 }  // namespace
 }  // namespace tarnel
@@ -155,7 +117,7 @@ EMSCRIPTEN_KEEPALIVE const int32_t* tarnel_paint(WebControl* w) {
     w->surface.clear();
     const int64_t start = w->clock.now();
     w->shell->control.OnDraw(&w->surface, Rect{0, 0, kCanvasWidth, kCanvasHeight});
-    serialize(*w, start);
+    writeDisplayList(w->surface, w->shell->control.lastPaint(), start, w->list);
     return w->list.data();
 }
 
@@ -200,6 +162,12 @@ EMSCRIPTEN_KEEPALIVE const int32_t* tarnel_load_state(WebControl* w, double vers
     w->savedState[1] = static_cast<int32_t>(w->shell->extent.width);
     w->savedState[2] = static_cast<int32_t>(w->shell->extent.height);
     return w->savedState;
+}
+
+// The display list's layout as one JSON object (display_list.h).
+EMSCRIPTEN_KEEPALIVE const char* tarnel_layout() {
+    static const std::string json = displayListLayoutJson();
+    return json.c_str();
 }
 
 // The type information and the About box texts as one JSON object.

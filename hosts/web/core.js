@@ -1,22 +1,15 @@
 // The WebAssembly core and one control inside it, through the module's plain C exports.
 // Works in a browser and under Node (where the caller hands over the wasm bytes).
+import layout from './layout.js';
 import createTarnelCore from './tarnel-core.js';
 
-// Display-list operations, in the order of the core's DrawOp.
-export const Op = Object.freeze({
-  setTextColor: 0,
-  setTextBackground: 1,
-  drawText: 2,
-  drawTextInRect: 3,
-  fillRect: 4,
-  copyImage: 5,
-});
-
-export const CANVAS_WIDTH = 352;
-export const CANVAS_HEIGHT = 288;
-export const FRAME_COUNT = 25;
-export const IMAGE_BYTES = CANVAS_WIDTH * CANVAS_HEIGHT * 4;
-const ENTRY_WORDS = 14;
+// The display list's layout, written by the build from the module (display_list.h).
+export const Op = Object.freeze(layout.ops);
+export const CANVAS_WIDTH = layout.canvasWidth;
+export const CANVAS_HEIGHT = layout.canvasHeight;
+export const FRAME_COUNT = layout.frameCount;
+export const IMAGE_BYTES = layout.imageBytes;
+const W = layout.words;
 
 let shared = null;
 
@@ -145,19 +138,19 @@ export class CoreControl {
     const count = heap32[list];
     const commands = [];
     for (let i = 0; i < count; i++) {
-      const e = list + 1 + i * ENTRY_WORDS;
-      const colour = heap32[e + 2];
+      const e = list + 1 + i * layout.entryWords;
+      const colour = heap32[e + W.colour];
       commands.push({
-        op: heap32[e],
-        time: heap32[e + 1],
+        op: heap32[e + W.op],
+        time: heap32[e + W.time],
         colour: [(colour >> 16) & 255, (colour >> 8) & 255, colour & 255],
-        rect: { left: heap32[e + 3], top: heap32[e + 4], right: heap32[e + 5], bottom: heap32[e + 6] },
-        x: heap32[e + 7],
-        y: heap32[e + 8],
-        text: latin1(heap8, heap32[e + 9], heap32[e + 10]),
-        image: heap32[e + 11],
-        buffer: heap32[e + 12],
-        frame: heap32[e + 13],
+        rect: { left: heap32[e + W.left], top: heap32[e + W.top], right: heap32[e + W.right], bottom: heap32[e + W.bottom] },
+        x: heap32[e + W.x],
+        y: heap32[e + W.y],
+        text: latin1(heap8, heap32[e + W.text], heap32[e + W.textLength]),
+        image: heap32[e + W.image],
+        buffer: heap32[e + W.buffer],
+        frame: heap32[e + W.frame],
       });
     }
     return commands;

@@ -172,29 +172,29 @@ bool decodeVideo(const std::string& path, const ImportSlot& slot, double start, 
     AVFormatContext* opened = nullptr;
     if (int e = avformat_open_input(&opened, path.c_str(), nullptr, nullptr); e < 0) {
         if (e == AVERROR(ENOENT) || e == AVERROR(EACCES) || e == AVERROR(EISDIR))
-            return fail(error, "cannot read '" + path + "': " + averror(e));
-        return fail(error, "'" + path + "' is not a video file FFmpeg reads (" + averror(e) + ")");
+            return fail(error, "cannot read it (" + averror(e) + ")");
+        return fail(error, "not a video file FFmpeg reads (" + averror(e) + ")");
     }
     std::unique_ptr<AVFormatContext, FormatCloser> format(opened);
     if (int e = avformat_find_stream_info(format.get(), nullptr); e < 0)
-        return fail(error, "malformed video file '" + path + "' (" + averror(e) + ")");
+        return fail(error, "malformed video file (" + averror(e) + ")");
     const AVCodec* codec = nullptr;
     const int stream = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
-    if (stream < 0 || !codec) return fail(error, "'" + path + "' holds no video FFmpeg decodes");
+    if (stream < 0 || !codec) return fail(error, "no video stream FFmpeg decodes");
     AVStream* video = format->streams[stream];
     const AVCodecParameters* par = video->codecpar;
     if (par->width > kMaxImportSide || par->height > kMaxImportSide)
         return fail(error, "absurd frame size " + std::to_string(par->width) + "x" +
-                               std::to_string(par->height) + " in '" + path + "' (sides up to " +
+                               std::to_string(par->height) + " (sides up to " +
                                std::to_string(kMaxImportSide) + ")");
-    if (par->width < 1 || par->height < 1) return fail(error, "'" + path + "' gives no frame size");
+    if (par->width < 1 || par->height < 1) return fail(error, "the video gives no frame size");
 
     std::unique_ptr<AVCodecContext, CodecFreer> decoder(avcodec_alloc_context3(codec));
     if (!decoder || avcodec_parameters_to_context(decoder.get(), par) < 0)
-        return fail(error, "cannot set up the decoder for '" + path + "'");
+        return fail(error, "cannot set up the video decoder");
     decoder->thread_count = 0;  // as many as the machine has
     if (int e = avcodec_open2(decoder.get(), codec, nullptr); e < 0)
-        return fail(error, "cannot decode the video of '" + path + "' (" + averror(e) + ")");
+        return fail(error, "cannot decode its video (" + averror(e) + ")");
 
     const double timeBase = av_q2d(video->time_base);
     const int64_t origin = video->start_time == AV_NOPTS_VALUE ? 0 : video->start_time;
@@ -222,13 +222,13 @@ bool decodeVideo(const std::string& path, const ImportSlot& slot, double start, 
                 ended = true;
                 avcodec_send_packet(decoder.get(), nullptr);  // drain
             } else if (e < 0) {
-                return fail(error, "cannot read '" + path + "' (" + averror(e) + ")");
+                return fail(error, "cannot read it (" + averror(e) + ")");
             } else {
                 const bool ours = packet->stream_index == stream;
                 const int sent = ours ? avcodec_send_packet(decoder.get(), packet.get()) : 0;
                 av_packet_unref(packet.get());
                 if (sent < 0 && sent != AVERROR(EAGAIN))
-                    return fail(error, "malformed video in '" + path + "' (" + averror(sent) + ")");
+                    return fail(error, "malformed video (" + averror(sent) + ")");
                 if (!ours) continue;
             }
         }
@@ -244,7 +244,7 @@ bool decodeVideo(const std::string& path, const ImportSlot& slot, double start, 
                                                     " of them"));
                 break;
             }
-            if (e < 0) return fail(error, "malformed video in '" + path + "' (" + averror(e) + ")");
+            if (e < 0) return fail(error, "malformed video (" + averror(e) + ")");
             const int64_t pts = frame->best_effort_timestamp;
             const double time = pts == AV_NOPTS_VALUE ? 0.0 : (pts - origin) * timeBase;
             const double duration =

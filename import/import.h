@@ -123,4 +123,7 @@ bool searchSlotField(const SlotFrames& frames, SearchMethod method, MotionField&
 // player shows them as they are imported); reading it back gives the same frames.
 std::vector<uint8_t> writeY4m(const SlotFrames& frames);
 
+// A field in the carried fields' format: 25 x 36 x 44 x (dx, dy), int32 little-endian.
+std::vector<uint8_t> writeField(const MotionField& field);
+
 }  // namespace tarnel

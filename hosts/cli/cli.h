@@ -15,6 +15,7 @@
 #include "control/control.h"
 #include "control/shell/shell.h"
 #include "hosts/cli/output/staged_files.h"
+#include "import/import.h"
 #include "platform/recording.h"
 
 namespace tarnel::cli {
@@ -43,6 +44,56 @@ bool readScript(const std::string& path, std::vector<ScriptLine>& lines, std::st
 
 // ---- Options --------------------------------------------------------------------------------
 
+// ---- Import ---------------------------------------------------------------------------------
+
+// A clip for slot 2 or 3.
+struct ImportRequest {
+    int slot = 0;
+    std::string file;
+};
+
+// How every import of one command is made.
+struct ImportSettings {
+    double start = 0.0;  // seconds
+    SearchMethod search = SearchMethod::full;
+    int width = 0;  // --size, for raw .yuv; 0 when not given
+    int height = 0;
+    FrameRate rate{0, 1};  // --rate, for raw .yuv; num 0 when not given
+};
+
+// Takes args[i] when it is --start, --search, --size or --rate (with its value, advancing i)
+// and says so in `taken`; false with `error` for a bad value.
+bool takeImportOption(const std::vector<std::string>& args, size_t& i, ImportSettings& settings,
+                      bool& taken, std::string& error);
+// The value of --import: S=FILE.
+bool parseImportRequest(const std::string& value, ImportRequest& request, std::string& error);
+
+struct ImportedClip {
+    SlotFrames frames;
+    std::unique_ptr<MotionField> field;
+    FieldReport report;
+};
+// Reads the file by what it holds (a y4m header, or raw frames when --size is given, else
+// whatever FFmpeg reads), takes the slot's 25 frames and searches their field; a progress bar
+// on standard error when it is a terminal. Errors name the file.
+bool importClip(const ImportRequest& request, const ImportSettings& settings, ImportedClip& clip,
+                std::string& error);
+// Two lines: what was imported, and what the search found and cost.
+std::string importReport(const ImportRequest& request, const ImportSettings& settings,
+                         const ImportedClip& clip);
+
+// `tarnel import FILE --slot S --out FILE.y4m [--field FILE.mv] [import options]`.
+struct ImportCommand {
+    ImportRequest request;
+    ImportSettings settings;
+    std::string out;
+    std::string field;
+    bool help = false;
+};
+bool parseImportCommand(const std::vector<std::string>& args, ImportCommand& command,
+                        std::string& error);
+int runImport(const ImportCommand& command);
+
 struct RunOptions {
     std::vector<std::string> scripts;
     std::vector<std::string> calls;
@@ -57,7 +108,9 @@ struct RunOptions {
     std::optional<int> sheetBuffer;  // default: the target buffer after the calls
     std::string bits;
     std::string trace;
-    bool strict = false;  // a call that selects nothing fails the run
+    bool strict = false;                 // a call that selects nothing fails the run
+    std::vector<ImportRequest> imports;  // at most one per slot
+    ImportSettings importSettings;
     bool help = false;
 };
 
@@ -188,5 +241,6 @@ int run(const RunOptions& options);
 
 extern const char kUsage[];
 extern const char kRunUsage[];
+extern const char kImportUsage[];
 
 }  // namespace tarnel::cli

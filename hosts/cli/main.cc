@@ -35,6 +35,20 @@ int main(int argc, char** argv) {
         }
         return cli::run(options);
     }
+    if (args[0] == "import") {
+        cli::ImportCommand command;
+        std::string error;
+        if (!cli::parseImportCommand({args.begin() + 1, args.end()}, command, error)) {
+            cli::printError(error);
+            return 2;
+        }
+        if (command.help) {
+            std::fputs(cli::kImportUsage, stdout);
+            return 0;
+        }
+        return cli::runImport(command);
+    }
     cli::printError("unknown command '" + args[0] + "' (see tarnel --help)");
+
     return 2;
 }

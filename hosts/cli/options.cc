@@ -43,6 +43,24 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& options,
             options.strict = true;
             continue;
         }
+        bool taken = false;
+        if (!takeImportOption(args, i, options.importSettings, taken, error)) return false;
+        if (taken) continue;
+        if (a == "--import") {
+            ImportRequest request;
+            if (i + 1 == args.size()) {
+                error = "--import needs a value (see tarnel run --help)";
+                return false;
+            }
+            if (!parseImportRequest(args[++i], request, error)) return false;
+            for (const ImportRequest& other : options.imports)
+                if (other.slot == request.slot) {
+                    error = "--import: slot " + std::to_string(request.slot) + " is given twice";
+                    return false;
+                }
+            options.imports.push_back(request);
+            continue;
+        }
         auto need = [&](size_t count) {
             if (i + count < args.size()) return true;
             error = a + " needs " + (count == 1 ? "a value" : "two values") +
@@ -78,6 +96,14 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& options,
             error = "unknown option '" + a + "' (see tarnel run --help)";
             return false;
         }
+    }
+    const ImportSettings unset;
+    if (options.imports.empty() &&
+        (options.importSettings.start != unset.start ||
+         options.importSettings.search != unset.search || options.importSettings.width ||
+         options.importSettings.rate.num)) {
+        error = "--start, --search, --size and --rate apply to --import S=FILE, which is not given";
+        return false;
     }
     return true;
 }

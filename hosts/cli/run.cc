@@ -161,6 +161,7 @@ bool nameFrames(StagedFiles& files, const std::vector<Frame>& frames, std::strin
 // Every output is checked before any call runs; nothing may be written over a script.
 bool claimOutputs(const RunOptions& options, StagedFiles& files, std::string& error) {
     for (const std::string& script : options.scripts) files.addInput(script, "--script");
+    for (const ImportRequest& clip : options.imports) files.addInput(clip.file, "--import");
     for (const RunOptions::Dump& d : options.dumps)
         if (!files.claim(d.file, "--dump-buffer", StagedFiles::kBinary, error)) return false;
     const std::pair<const std::string&, const char*> texts[] = {{options.labels, "--labels"},
@@ -232,18 +233,28 @@ int run(const RunOptions& options) {
     std::vector<Call> calls;
     if (!collectCalls(options, calls, error)) return fail(error);
 
+    StagedFiles files;
+    if (!claimOutputs(options, files, error)) return fail(error);
+    // Every clip is read and searched before the control exists: a failure leaves nothing.
+    std::vector<ImportedClip> clips(options.imports.size());
+    for (size_t i = 0; i < clips.size(); ++i)
+        if (!importClip(options.imports[i], options.importSettings, clips[i], error))
+            return fail(error);
+
     Session s;
     const ClassFactory* factory = nullptr;
     if (DllGetClassObject(kControlClassId, &factory) != kOk) return fail("no control class");
     s.shell = static_cast<const ControlFactory*>(factory)->create(s.host, s.clock, s.tone);
-    StagedFiles files;
-    if (!claimOutputs(options, files, error)) return fail(error);
     s.files = &files;
     if (!options.frames.empty()) {
         s.canvas = std::make_unique<CairoSurface>();
         s.framesDir = options.frames;
     }
     CtarnelCtrl& control = s.shell->control;
+    for (const ImportedClip& clip : clips)
+        if (!control.importSequence(static_cast<int16_t>(clip.frames.slot->number),
+                                    clip.frames.samples, *clip.field, error))
+            return fail(error);
 
     // A container paints a control once as soon as it shows it, before any call.
     s.paint();

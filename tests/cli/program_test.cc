@@ -1,4 +1,6 @@
 // Runs the built program and checks what it writes against the library itself.
+#include "tests/cli/program.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -10,23 +12,9 @@
 
 #include "hosts/cli/cli.h"
 #include "present/present.h"
-#include "tests/cli/temp_dir.h"
 
 namespace tarnel::cli {
 namespace {
-
-std::string quote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // The library driven the way the program drives it.
 class LibraryRun {
@@ -56,28 +44,6 @@ public:
     QuietTone tone;
     RecordingSurface surface;
     CtarnelCtrl control;
-};
-
-class Program : public TempDir {
-protected:
-    // Runs tarnel in the test's directory; `prefix` is shell text run before it.
-    int tarnel(const std::vector<std::string>& args, const std::string& prefix = "") {
-        std::string cmd =
-            "cd " + quote(dir) + " && " + prefix + quote(TARNEL_BINARY_DIR "/bin/tarnel");
-        for (const std::string& a : args) {
-            cmd += ' ';
-            cmd += quote(a);
-        }
-        cmd += " >stdout.log 2>stderr.log";
-        int status = std::system(("sh -c " + quote(cmd)).c_str());
-        out = readFile(dir + "/stdout.log");
-        err = readFile(dir + "/stderr.log");
-        std::remove((dir + "/stdout.log").c_str());
-        std::remove((dir + "/stderr.log").c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    std::string out, err;
 };
 
 std::string dump(const Picture* buffer) {

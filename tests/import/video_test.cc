@@ -119,7 +119,7 @@ TEST_F(Video, ClearErrorsForShortMissingAndForeignFiles) {
         {mp4, 3, -1.0, "start time"},
         {dir + "/missing.mp4", 3, 0.0, "cannot read"},
         {dir, 3, 0.0, "cannot read"},
-        {text, 3, 0.0, "is not a video file"},
+        {text, 3, 0.0, "not a video file FFmpeg reads"},
         {wide, 3, 0.0, "absurd frame size 8200x8"},
     };
     for (const Case& c : cases) {

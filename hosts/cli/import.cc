@@ -1,0 +1,271 @@
+// Importing a clip on the command line: the options every verb shares, reading the file by
+// what it holds, the progress bar, and `tarnel import`.
+#include <unistd.h>
+
+#include <cinttypes>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "hosts/cli/cli.h"
+
+namespace tarnel::cli {
+namespace {
+
+constexpr std::string_view kY4mMagic = "YUV4MPEG2";
+constexpr int kProgressWidth = 30;  // characters of the bar
+
+bool fail(std::string& error, std::string message) {
+    error = std::move(message);
+    return false;
+}
+
+bool parseSlot(const std::string& option, const std::string& word, int& slot, std::string& error) {
+    if (word != "2" && word != "3")
+        return fail(
+            error,
+            option + ": the slot must be 2 (CIF, claire) or 3 (QCIF, basket), not '" + word + "'");
+    slot = word[0] - '0';
+    return true;
+}
+
+bool parseSeconds(const std::string& option, const std::string& word, double& seconds,
+                  std::string& error) {
+    char* end = nullptr;
+    seconds = std::strtod(word.c_str(), &end);
+    if (word.empty() || *end || !std::isfinite(seconds) || seconds < 0)
+        return fail(error, option + ": a time of 0 or more seconds, not '" + word + "'");
+    return true;
+}
+
+bool parsePositive(const std::string& text, int64_t limit, int64_t& value) {
+    if (text.empty() || text.size() > 10 ||
+        text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    value = std::stoll(text);
+    return value >= 1 && value <= limit;
+}
+
+bool parseSize(const std::string& word, ImportSettings& s, std::string& error) {
+    const size_t x = word.find('x');
+    int64_t w = 0, h = 0;
+    if (x == std::string::npos || !parsePositive(word.substr(0, x), kMaxImportSide, w) ||
+        !parsePositive(word.substr(x + 1), kMaxImportSide, h))
+        return fail(error, "--size: WxH with sides 1 ... " + std::to_string(kMaxImportSide) +
+                               ", not '" + word + "'");
+    s.width = static_cast<int>(w);
+    s.height = static_cast<int>(h);
+    return true;
+}
+
+// R or N/D or N:D frames per second.
+bool parseRate(const std::string& word, ImportSettings& s, std::string& error) {
+    const size_t slash = word.find_first_of("/:");
+    int64_t num = 0, den = 1;
+    const bool good = slash == std::string::npos
+                          ? parsePositive(word, INT32_MAX, num)
+                          : parsePositive(word.substr(0, slash), INT32_MAX, num) &&
+                                parsePositive(word.substr(slash + 1), INT32_MAX, den);
+    if (!good) return fail(error, "--rate: frames per second as R or N/D, not '" + word + "'");
+    s.rate = {num, den};
+    return true;
+}
+
+bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return fail(error, "cannot read '" + path + "': " + std::strerror(errno));
+    std::ostringstream all;
+    all << in.rdbuf();
+    if (in.bad()) return fail(error, "cannot read '" + path + "'");
+    const std::string text = std::move(all).str();
+    bytes.assign(text.begin(), text.end());
+    return true;
+}
+
+bool startsWithY4m(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char head[kY4mMagic.size()] = {};
+    in.read(head, sizeof head);
+    return in.gcount() == static_cast<std::streamsize>(sizeof head) &&
+           std::string_view(head, sizeof head) == kY4mMagic;
+}
+
+// One line on standard error, redrawn in place; only on a terminal.
+class ProgressBar {
+public:
+    explicit ProgressBar(const std::string& file) : file_(file), shown_(isatty(STDERR_FILENO)) {}
+    ~ProgressBar() {
+        if (drawn_) std::fputs("\r\033[K", stderr);
+    }
+    ProgressBar(const ProgressBar&) = delete;
+    ProgressBar& operator=(const ProgressBar&) = delete;
+
+    ImportProgress phase(const char* what) {
+        return [this, what](int done, int total) {
+            if (!shown_) return true;
+            const int filled = done * kProgressWidth / total;
+            std::fprintf(stderr, "\r\033[Kimporting %s: %-9s [%s%s] %d/%d", file_.c_str(), what,
+                         std::string(filled, '#').c_str(),
+                         std::string(kProgressWidth - filled, '.').c_str(), done, total);
+            std::fflush(stderr);
+            drawn_ = true;
+            return true;
+        };
+    }
+
+private:
+    std::string file_;
+    bool shown_;
+    bool drawn_ = false;
+};
+
+std::string withThousands(uint64_t n) {
+    const std::string digits = std::to_string(n);
+    std::string out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+bool takeImportOption(const std::vector<std::string>& args, size_t& i, ImportSettings& settings,
+                      bool& taken, std::string& error) {
+    const std::string& a = args[i];
+    taken = a == "--start" || a == "--search" || a == "--size" || a == "--rate";
+    if (!taken) return true;
+    if (i + 1 >= args.size()) return fail(error, a + " needs a value");
+    const std::string& value = args[++i];
+    if (a == "--start") return parseSeconds(a, value, settings.start, error);
+    if (a == "--size") return parseSize(value, settings, error);
+    if (a == "--rate") return parseRate(value, settings, error);
+    if (!parseSearchMethod(value, settings.search))
+        return fail(error, "--search: full, three-step or diamond, not '" + value + "'");
+    return true;
+}
+
+bool parseImportRequest(const std::string& value, ImportRequest& request, std::string& error) {
+    const size_t equals = value.find('=');
+    if (equals == std::string::npos || equals + 1 == value.size())
+        return fail(error, "--import: S=FILE with S 2 or 3, not '" + value + "'");
+    request.file = value.substr(equals + 1);
+    return parseSlot("--import", value.substr(0, equals), request.slot, error);
+}
+
+bool importClip(const ImportRequest& request, const ImportSettings& settings, ImportedClip& clip,
+                std::string& error) {
+    const ImportSlot& slot = *importSlot(request.slot);
+    const std::string& path = request.file;
+    ProgressBar bar(path);
+    SlotFrames frames;
+    const bool raw = settings.width > 0;
+    if (settings.rate.num > 0 && !raw)
+        return fail(error, "--rate is for raw .yuv files, which also need --size WxH");
+    if (raw || startsWithY4m(path)) {
+        if (raw && settings.rate.num == 0)
+            return fail(error, "'" + path + "': a raw .yuv file needs --rate R besides --size");
+        std::vector<uint8_t> bytes;
+        if (!readWholeFile(path, bytes, error)) return false;
+        LumaClip luma;
+        const bool read =
+            raw ? readRawYuv(bytes, settings.width, settings.height, settings.rate, luma, error)
+                : readY4m(bytes, luma, error);
+        if (!read ||
+            !slotFramesFromClip(luma, slot, settings.start, frames, error, bar.phase("reading")))
+            return fail(error, "'" + path + "': " + error);
+    } else if (path.ends_with(".yuv")) {
+        return fail(error, "'" + path + "': a raw .yuv file needs --size WxH and --rate R");
+    } else if (!decodeVideo(path, slot, settings.start, frames, error, bar.phase("decoding"))) {
+        return fail(error, "'" + path + "': " + error);
+    }
+    auto field = std::make_unique<MotionField>();
+    FieldReport report;
+    searchSlotField(frames, settings.search, *field, report, bar.phase("searching"));
+    clip = {std::move(frames), std::move(field), report};
+    return true;
+}
+
+std::string importReport(const ImportRequest& request, const ImportSettings& settings,
+                         const ImportedClip& clip) {
+    const ImportSlot& slot = *clip.frames.slot;
+    char start[32];
+    std::snprintf(start, sizeof start, "%g", settings.start);
+    char gain[32];
+    std::snprintf(gain, sizeof gain, "%.1f", clip.report.gainPercent());
+    return "slot " + std::to_string(slot.number) + ": 25 frames of '" + request.file + "' from " +
+           start + " s at " + std::to_string(slot.width) + "x" + std::to_string(slot.height) +
+           ", " + std::to_string(slot.rate) + " fps\n" + searchMethodName(clip.report.method) +
+           " search: SAD " + withThousands(clip.report.sadWithVectors) +
+           " with the vectors against " + withThousands(clip.report.sadWithZero) +
+           " with zero vectors (gain " + gain + " %), " +
+           withThousands(clip.report.work.evaluations) + " SAD evaluations for " +
+           withThousands(clip.report.work.candidates) + " candidates\n";
+}
+
+bool parseImportCommand(const std::vector<std::string>& args, ImportCommand& command,
+                        std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help") {
+            command.help = true;
+            continue;
+        }
+        bool taken = false;
+        if (!takeImportOption(args, i, command.settings, taken, error)) return false;
+        if (taken) continue;
+        if (a == "--slot" || a == "--out" || a == "--field") {
+            if (i + 1 >= args.size()) return fail(error, a + " needs a value");
+            const std::string& value = args[++i];
+            if (a == "--slot") {
+                if (!parseSlot(a, value, command.request.slot, error)) return false;
+            } else {
+                (a == "--out" ? command.out : command.field) = value;
+            }
+            continue;
+        }
+        if (a.starts_with("--"))
+            return fail(error, "unknown option '" + a + "' (see tarnel import --help)");
+        if (!command.request.file.empty())
+            return fail(error, "import takes one file, not also '" + a + "'");
+        command.request.file = a;
+    }
+    if (command.help) return true;
+    if (command.request.file.empty())
+        return fail(error, "import needs a FILE (see tarnel import --help)");
+    if (command.request.slot == 0) return fail(error, "import needs --slot 2 or --slot 3");
+    if (command.out.empty()) return fail(error, "import needs --out FILE.y4m");
+    return true;
+}
+
+int runImport(const ImportCommand& command) {
+    std::string error;
+    StagedFiles files;
+    files.addInput(command.request.file, "FILE");
+    ImportedClip clip;
+    const bool done = files.claim(command.out, "--out", StagedFiles::kBinary, error) &&
+                      (command.field.empty() ||
+                       files.claim(command.field, "--field", StagedFiles::kBinary, error)) &&
+                      importClip(command.request, command.settings, clip, error);
+    const std::vector<uint8_t> y4m = done ? writeY4m(clip.frames) : std::vector<uint8_t>{};
+    const std::vector<uint8_t> field = done ? writeField(*clip.field) : std::vector<uint8_t>{};
+    const bool written =
+        done &&
+        files.stage(
+            command.out, [&](FILE* f) { return writeBytes(f, y4m.data(), y4m.size()); }, error) &&
+        (command.field.empty() ||
+         files.stage(
+             command.field, [&](FILE* f) { return writeBytes(f, field.data(), field.size()); },
+             error)) &&
+        files.commit(error);
+    if (!written) {
+        printError(error);
+        return 2;
+    }
+    std::fputs(importReport(command.request, command.settings, clip).c_str(), stdout);
+    return 0;
+}
+
+}  // namespace tarnel::cli

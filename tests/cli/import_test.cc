@@ -1,0 +1,188 @@
+// `tarnel import` and `tarnel run --import` on clips the tests make: what is written is what
+// an import uses, the options reach the import, and every error leaves nothing behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "hosts/cli/cli.h"
+#include "tests/cli/program.h"
+#include "tests/import/clips.h"
+
+namespace tarnel::cli {
+namespace {
+
+class Import : public Program {
+protected:
+    void write(const std::string& name, const std::vector<uint8_t>& bytes) {
+        std::ofstream(dir + "/" + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+    bool exists(const std::string& name) const { return std::filesystem::exists(dir + "/" + name); }
+    std::string file(const std::string& name) const { return readFile(dir + "/" + name); }
+
+    // The frames and field the library makes of a y4m file.
+    static std::pair<std::string, std::string> library(const std::vector<uint8_t>& y4m,
+                                                       const ImportSlot& slot, double start,
+                                                       SearchMethod method) {
+        LumaClip clip;
+        SlotFrames frames;
+        std::string error;
+        EXPECT_TRUE(readY4m({y4m.data(), y4m.size()}, clip, error)) << error;
+        EXPECT_TRUE(slotFramesFromClip(clip, slot, start, frames, error)) << error;
+        auto field = std::make_unique<MotionField>();
+        FieldReport report;
+        searchSlotField(frames, method, *field, report);
+        const std::vector<uint8_t> written = writeY4m(frames), vectors = writeField(*field);
+        return {std::string(written.begin(), written.end()),
+                std::string(vectors.begin(), vectors.end())};
+    }
+};
+
+const test::ClipSpec kClip{.width = 320, .height = 240, .frames = 50, .panX = 2, .panY = 1};
+
+TEST_F(Import, WritesWhatAnImportUsesAndReimportsToTheSame) {
+    write("clip.y4m", test::makeY4m(kClip));
+    ASSERT_EQ(tarnel({"import", "clip.y4m", "--slot", "2", "--out", "a.y4m", "--field", "a.mv"}), 0)
+        << err;
+    EXPECT_NE(out.find("slot 2: 25 frames of 'clip.y4m' from 0 s at 352x288, 15 fps"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("full search: SAD "), std::string::npos) << out;
+    const auto [frames, field] = library(test::makeY4m(kClip), kCifSlot, 0.0, SearchMethod::full);
+    EXPECT_EQ(file("a.y4m"), frames);
+    EXPECT_EQ(file("a.mv"), field);
+    EXPECT_EQ(field.size(), sizeof(MotionField));
+
+    ASSERT_EQ(tarnel({"import", "a.y4m", "--slot", "2", "--out", "b.y4m", "--field", "b.mv"}), 0);
+    EXPECT_EQ(file("b.y4m"), frames);
+    EXPECT_EQ(file("b.mv"), field);
+}
+
+TEST_F(Import, StartSearchAndRawFramesReachTheImport) {
+    const std::vector<uint8_t> y4m = test::makeY4m(kClip);
+    write("clip.y4m", y4m);
+    write("clip.yuv", test::makeRawYuv(kClip));
+    const auto [frames, field] = library(y4m, kQcifSlot, 0.5, SearchMethod::threeStep);
+    ASSERT_EQ(tarnel({"import", "clip.y4m", "--slot", "3", "--start", "0.5", "--search",
+                      "three-step", "--out", "s.y4m", "--field", "s.mv"}),
+              0)
+        << err;
+    EXPECT_EQ(file("s.y4m"), frames);
+    EXPECT_EQ(file("s.mv"), field);
+    EXPECT_NE(out.find("three-step search"), std::string::npos);
+    ASSERT_EQ(
+        tarnel({"import", "clip.yuv", "--size", "320x240", "--rate", "30", "--slot", "3", "--start",
+                "0.5", "--search", "three-step", "--out", "r.y4m", "--field", "r.mv"}),
+        0)
+        << err;
+    EXPECT_EQ(file("r.y4m"), frames);
+    EXPECT_EQ(file("r.mv"), field);
+}
+
+TEST_F(Import, RunUsesTheImportForEveryCall) {
+    write("clip.y4m", test::makeY4m(kClip));
+    ASSERT_EQ(tarnel({"import", "clip.y4m", "--slot", "2", "--out", "a.y4m"}), 0) << err;
+    const std::vector<std::string> calls = {"kovCommand buffout[0] stream seq[2],8",
+                                            "paint",
+                                            "--dump-buffer",
+                                            "0",
+                                            "d.bin",
+                                            "--labels",
+                                            "l.txt"};
+    auto runWith = [&](std::vector<std::string> front) {
+        front.insert(front.begin(), "run");
+        front.insert(front.end(), calls.begin(), calls.end());
+        EXPECT_EQ(tarnel(front), 0) << err;
+        EXPECT_EQ(err, "");
+        return file("d.bin") + file("l.txt");
+    };
+    const std::string fromClip = runWith({"--import", "2=clip.y4m"});
+    EXPECT_EQ(runWith({"--import", "2=a.y4m"}), fromClip);
+    EXPECT_NE(runWith({}), fromClip);
+    EXPECT_NE(runWith({"--import", "2=clip.y4m", "--search", "diamond"}), fromClip);
+}
+
+TEST_F(Import, ErrorsGiveOneLineAndWriteNothing) {
+    write("clip.y4m", test::makeY4m(kClip));
+    write("short.y4m", test::makeY4m({.frames = 10}));
+    std::vector<uint8_t> cut = test::makeY4m(kClip);
+    cut.resize(cut.size() - 100);
+    write("cut.y4m", cut);
+    write("huge.y4m", {'Y', 'U', 'V', '4', 'M', 'P', 'E', 'G', '2', ' ', 'W', '9', '0',
+                       '0', '0', ' ', 'H', '8', ' ', 'F', '3', '0', ':', '1', '\n'});
+    write("notes.mp4", {'n', 'o', 't', 'e', 's', '\n'});
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const std::vector<std::string> out = {"--out", "o.y4m", "--field", "o.mv"};
+    auto import = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), "import");
+        args.insert(args.end(), out.begin(), out.end());
+        return args;
+    };
+    const std::vector<std::string> run = {"paint",         "--labels", "o.y4m",
+                                          "--dump-buffer", "0",        "o.mv"};
+    auto runImport = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), "run");
+        args.insert(args.end(), run.begin(), run.end());
+        return args;
+    };
+    const Case cases[] = {
+        {import({"clip.y4m"}), "import needs --slot 2 or --slot 3"},
+        {import({"clip.y4m", "--slot", "1"}), "--slot: the slot must be 2 (CIF, claire) or 3"},
+        {{"import", "clip.y4m", "--slot", "2"}, "import needs --out FILE.y4m"},
+        {import({"--slot", "2"}), "import needs a FILE"},
+        {import({"clip.y4m", "clip.y4m", "--slot", "2"}), "import takes one file"},
+        {import({"missing.y4m", "--slot", "2"}), "'missing.y4m': cannot read it"},
+        {import({"short.y4m", "--slot", "3"}), "'short.y4m': the clip is too short"},
+        {import({"clip.y4m", "--slot", "2", "--start", "1"}), "too short"},
+        {import({"cut.y4m", "--slot", "2"}), "'cut.y4m': truncated y4m file: frame 49"},
+        {import({"huge.y4m", "--slot", "2"}), "absurd frame size: width 9000 is over 8192"},
+        {import({"notes.mp4", "--slot", "2"}), "'notes.mp4': not a video file"},
+        {import({"clip.y4m", "--slot", "2", "--search", "best"}), "--search: full, three-step"},
+        {import({"clip.y4m", "--slot", "2", "--start", "-1"}), "--start: a time of 0 or more"},
+        {import({"clip.y4m", "--slot", "2", "--start", "soon"}), "--start: a time of 0 or more"},
+        {import({"clip.y4m", "--slot", "2", "--frobnicate"}), "unknown option '--frobnicate'"},
+        {import({"clip.yuv", "--slot", "2"}), "a raw .yuv file needs --size WxH and --rate R"},
+        {import({"clip.y4m", "--slot", "2", "--size", "320x240"}), "needs --rate R"},
+        {import({"clip.y4m", "--slot", "2", "--size", "9000x2"}), "--size: WxH with sides"},
+        {import({"clip.y4m", "--slot", "2", "--rate", "30"}), "--rate is for raw .yuv"},
+        {runImport({"--import", "1=clip.y4m"}), "--import: the slot must be 2"},
+        {runImport({"--import", "clip.y4m"}), "--import: S=FILE"},
+        {runImport({"--import", "3=short.y4m"}), "'short.y4m': the clip is too short"},
+        {runImport({"--import", "2=clip.y4m", "--import", "2=clip.y4m"}), "slot 2 is given twice"},
+        {runImport({"--start", "2"}), "apply to --import S=FILE, which is not given"},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::string& a : c.args) line += a + " ";
+        SCOPED_TRACE(line);
+        EXPECT_EQ(tarnel(c.args), 2);
+        EXPECT_TRUE(err.starts_with("tarnel: ")) << err;
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_FALSE(exists("o.y4m"));
+        EXPECT_FALSE(exists("o.mv"));
+    }
+}
+
+TEST_F(Import, DecodesAnMp4WhereFfmpegIsInstalled) {
+    if (std::system("command -v ffmpeg >/dev/null 2>&1") != 0) GTEST_SKIP() << "no ffmpeg";
+    write("clip.y4m", test::makeY4m(kClip));
+    ASSERT_EQ(std::system(("ffmpeg -nostdin -loglevel error -i " + quote(dir + "/clip.y4m") +
+                           " -c:v libx264 -pix_fmt yuv420p " + quote(dir + "/clip.mp4"))
+                              .c_str()),
+              0);
+    ASSERT_EQ(tarnel({"import", "clip.mp4", "--slot", "2", "--out", "m.y4m", "--field", "m.mv"}), 0)
+        << err;
+    // The lesson carries the decoded frames: importing them again gives the same field.
+    ASSERT_EQ(tarnel({"import", "m.y4m", "--slot", "2", "--out", "n.y4m", "--field", "n.mv"}), 0);
+    EXPECT_EQ(file("n.y4m"), file("m.y4m"));
+    EXPECT_EQ(file("n.mv"), file("m.mv"));
+    EXPECT_EQ(tarnel({"run", "--import", "2=clip.mp4", "dalSetSeq 2 0"}), 0) << err;
+}
+
+}  // namespace
+}  // namespace tarnel::cli

@@ -6,12 +6,20 @@
 #include <random>
 #include <vector>
 
-#include "picture/kernels.h"
+#include "kernels/kernels.h"
 
 namespace tarnel {
 namespace {
 
 using KernelTable = const PictureKernels& (*)();
+
+const PictureKernels& referenceKernels() {
+    return *kernelSlot(kSlotReference).picture;
+}
+// The table the picture operations run.
+const PictureKernels& fastKernels() {
+    return *kernels().picture;
+}
 
 void reportSamples(benchmark::State& state, int64_t samplesPerIteration) {
     const int64_t total = samplesPerIteration * int64_t(state.iterations());
@@ -114,18 +122,18 @@ void compensate(benchmark::State& state, KernelTable table, BlockGrid grid, Comp
     reportSamples(state, int64_t(kBlocksPerFrame) * grid.size * grid.size);
 }
 
-#define TARNEL_BENCH_BOTH(fn)                                  \
-    BENCHMARK_CAPTURE(fn, reference, pictureReferenceKernels); \
-    BENCHMARK_CAPTURE(fn, fast, pictureFastKernels)
+#define TARNEL_BENCH_BOTH(fn)                           \
+    BENCHMARK_CAPTURE(fn, reference, referenceKernels); \
+    BENCHMARK_CAPTURE(fn, fast, fastKernels)
 
 TARNEL_BENCH_BOTH(subtract);
 TARNEL_BENCH_BOTH(addConstant);
 TARNEL_BENCH_BOTH(assign);
 TARNEL_BENCH_BOTH(fill);
 
-#define TARNEL_BENCH_COMPENSATE(name, grid, kind, inside)                                         \
-    BENCHMARK_CAPTURE(compensate, name##_reference, pictureReferenceKernels, grid, kind, inside); \
-    BENCHMARK_CAPTURE(compensate, name##_fast, pictureFastKernels, grid, kind, inside)
+#define TARNEL_BENCH_COMPENSATE(name, grid, kind, inside)                                  \
+    BENCHMARK_CAPTURE(compensate, name##_reference, referenceKernels, grid, kind, inside); \
+    BENCHMARK_CAPTURE(compensate, name##_fast, fastKernels, grid, kind, inside)
 
 TARNEL_BENCH_COMPENSATE(subtract8, kCanvasGrid, Compensation::subtract, true);
 TARNEL_BENCH_COMPENSATE(copy8, kCanvasGrid, Compensation::copy, true);

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "control/control.h"
+#include "kernels/kernels.h"
 #include "platform/recording.h"
-#include "present/kernels.h"
 
 namespace tarnel {
 namespace {
@@ -21,37 +21,29 @@ const Picture& testPicture() {
     return picture;
 }
 
-void convert(benchmark::State& state, const PresentKernels& kernels, bool window, int64_t samples) {
+// The conversions as the control runs them (the chosen grey kernel).
+void convert(benchmark::State& state, bool window, int64_t samples) {
     const Picture& picture = testPicture();
     std::vector<uint8_t> image(kImageBytes);
     for (auto _ : state) {
         if (window)
-            convertWindowWith(kernels, picture, image.data());
+            convertWindow(picture, image.data());
         else
-            convertCanvasWith(kernels, picture, image.data());
+            convertCanvas(picture, image.data());
         benchmark::DoNotOptimize(image.data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * samples);
-    state.SetLabel(kernels.name);
 }
 
-void BM_ConvertCanvasReference(benchmark::State& s) {
-    convert(s, presentReferenceKernels(), false, kCanvasSamples);
+void BM_ConvertCanvas(benchmark::State& s) {
+    convert(s, false, kCanvasSamples);
 }
-void BM_ConvertCanvasFast(benchmark::State& s) {
-    convert(s, presentFastKernels(), false, kCanvasSamples);
+void BM_ConvertWindow(benchmark::State& s) {
+    convert(s, true, kWindowSamples);
 }
-void BM_ConvertWindowReference(benchmark::State& s) {
-    convert(s, presentReferenceKernels(), true, kWindowSamples);
-}
-void BM_ConvertWindowFast(benchmark::State& s) {
-    convert(s, presentFastKernels(), true, kWindowSamples);
-}
-BENCHMARK(BM_ConvertCanvasReference);
-BENCHMARK(BM_ConvertCanvasFast);
-BENCHMARK(BM_ConvertWindowReference);
-BENCHMARK(BM_ConvertWindowFast);
+BENCHMARK(BM_ConvertCanvas);
+BENCHMARK(BM_ConvertWindow);
 
 class QuietHost final : public Host {
 public:

@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <random>
 
+#include "kernels/kernels.h"
 #include "picture/picture.h"
+#include "stats/picture_vectors.h"
 
 namespace tarnel {
 namespace {
@@ -103,8 +105,9 @@ void CountAndCreate(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * components[0]->samples());
 }
 
-template <void (*make)(int32_t, float*, VlcEntry*)>
+template <int slot>
 void HuffmanCode(benchmark::State& state) {
+    const auto make = kernelSlot(slot).huffman->makeCode;
     const Picture* components[] = {&picture(natural)};
     StatTree tree;
     CountPictureVectors(tree, 1, components);
@@ -126,8 +129,8 @@ BENCHMARK(PlainHistogram)->Arg(natural)->Arg(ramp)->Arg(oneValue);
 BENCHMARK(HuffmanBitsOverHistogram)->DenseRange(natural, contents - 1);
 BENCHMARK(CountAndCreate<CountPictureVectors>)->Arg(natural)->Arg(ramp)->Arg(oneValue);
 BENCHMARK(CountAndCreate<countPictureVectorsReference>)->Arg(natural)->Arg(ramp)->Arg(oneValue);
-BENCHMARK(HuffmanCode<makeHuffmanCodeFast>);
-BENCHMARK(HuffmanCode<makeHuffmanCodeReference>);
+BENCHMARK(HuffmanCode<kSlotPortable>);
+BENCHMARK(HuffmanCode<kSlotReference>);
 
 }  // namespace
 }  // namespace tarnel

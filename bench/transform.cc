@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "kernels/kernels.h"
 #include "picture/picture.h"
 
 namespace tarnel {
@@ -32,7 +33,7 @@ void countPairs(benchmark::State& state) {
 }
 
 // The kernel over every block from the picture into a coefficient picture, then back.
-void kernelPair(benchmark::State& state, DctKernelInfo kernel) {
+void kernelPair(benchmark::State& state, DctKernels kernel) {
     Picture samples(kCanvasWidth, kCanvasHeight), coefficients(kCanvasWidth, kCanvasHeight),
         back(kCanvasWidth, kCanvasHeight);
     fillSamples(samples);
@@ -212,11 +213,10 @@ void quantizerPair(benchmark::State& state) {
 
 int main(int argc, char** argv) {
     using namespace tarnel;
-    const DctKernelInfo* kernels;
-    const int count = availableDctKernels(&kernels);
-    for (int k = 0; k < count; ++k) {
-        benchmark::RegisterBenchmark((std::string("dct_pair/") + kernels[k].name).c_str(),
-                                     kernelPair, kernels[k]);
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        if (const DctKernels* dct = kernelSlot(slot).dct)
+            benchmark::RegisterBenchmark((std::string("dct_pair/") + kernelSlotName(slot)).c_str(),
+                                         kernelPair, *dct);
     }
     benchmark::RegisterBenchmark("dct_pair/picture_in_place", picturePair);
     benchmark::RegisterBenchmark("dct_pair/fftw_float", fftwPair);

@@ -1,6 +1,7 @@
 // The block inspector: one 8x8 block of a run's frame, step by step as the coder took it.
 #include <algorithm>
 
+#include "kernels/kernels.h"
 #include "lab/lab.h"
 #include "modes/frame_coder.h"
 #include "transform/transform.h"
@@ -65,14 +66,14 @@ std::optional<BlockReport> inspectBlock(const Run& run, int frame, int col, int 
         error[k] = static_cast<int16_t>(source[k] - prediction[k]);
     // A screened block was never transformed; its coefficients are shown all the same, and
     // its levels come out 0 as the screen guarantees.
-    forwardDctKernel()(error, kDctSize, coefficients, kDctSize);
+    kernels().dct->forward(error, kDctSize, coefficients, kDctSize);
     std::copy_n(coefficients, kDctBlockSamples, levels);
     quantizeBlock(settings.step, 0, levels);
     std::copy_n(levels, kDctBlockSamples, dequantized);
     dequantizeBlock(settings.step, 0, dequantized);
     const bool any = std::any_of(levels, levels + kDctBlockSamples, [](int16_t v) { return v; });
     if (any)
-        inverseDctKernel()(dequantized, kDctSize, rebuilt, kDctSize);
+        kernels().dct->inverse(dequantized, kDctSize, rebuilt, kDctSize);
     else
         std::fill_n(rebuilt, kDctBlockSamples, int16_t{0});
 

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "modes/inter_quantizer.h"
+#include "kernels/inter_quantizer.h"
+#include "kernels/kernels.h"
 #include "modes/quantize_pass.h"
 #include "transform/transform.h"
 
@@ -22,14 +23,15 @@ void codeErrorFast(Picture& error, int16_t step, Picture* levels) {
     const InterQuantizer quantizer(step);
     // Inter levels are 0 exactly for |c| <= 3 * step - 1.
     const int32_t limit = std::min(3 * int32_t{step} - 1, kDeadZoneScreenLimit);
-    const DctBlockKernel forward = forwardDctKernel();
-    const DctBlockKernel inverse = inverseDctKernel();
+    const DctBlockKernel forward = kernels().dct->forward;
+    const DctBlockKernel inverse = kernels().dct->inverse;
+    const auto inDeadZone = kernels().deadZone->inDeadZone;
     const ptrdiff_t stride = error.width;
     for (int y = 0; y < kCanvasHeight; y += kDctSize) {
         for (int x = 0; x < kCanvasWidth; x += kDctSize) {
             int16_t* block = error.rows[y] + x;
             int16_t* shown = levels ? levels->rows[y] + x : nullptr;
-            if (blockInDeadZone(block, stride, limit)) {
+            if (inDeadZone(block, stride, limit)) {
                 for (int r = 0; r < kDctSize; ++r) {
                     std::fill_n(block + r * stride, kDctSize, int16_t{0});
                     if (shown) std::fill_n(shown + r * stride, kDctSize, int16_t{128});

@@ -23,16 +23,4 @@ void codeErrorFast(Picture& error, int16_t step, Picture* levels);
 // The fast coder, or the reference when referenceKernelsOnly().
 ErrorCoder errorCoder();
 
-// Largest dead-zone limit the screen takes: 16 squares of limit + 1 stay below 2^31.
-inline constexpr int32_t kDeadZoneScreenLimit = 11584;
-
-// True when the 8x8 block at `block` (row stride in samples) has a Euclidean norm of at most
-// `limit` (0..kDeadZoneScreenLimit). The transform is orthonormal, so then no coefficient is
-// larger than `limit` either; the float butterfly's rounding adds far less than 0.5 at these
-// magnitudes (below 2^17 throughout), so the rounded |c| <= limit too. With
-// limit = 3 * step - 1 every inter level of the block is 0.
-bool blockInDeadZone(const int16_t* block, ptrdiff_t stride, int32_t limit);
-// The same sum of squares, plainly in 64 bits.
-bool blockInDeadZoneReference(const int16_t* block, ptrdiff_t stride, int32_t limit);
-
 }  // namespace tarnel

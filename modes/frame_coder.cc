@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "kernels/inter_quantizer.h"
+#include "kernels/kernels.h"
 #include "modes/error_coder.h"
-#include "modes/inter_quantizer.h"
 #include "transform/transform.h"
 
 #if defined(__SSE2__)
@@ -169,8 +170,9 @@ template <CodedPicture kKind, int kGridSize>
 void codeArea(const FrameCodingInput& input, const FrameCodingOutput& output) {
     const BlockQuantizer quantizer(input.step, output.blockLevels != nullptr);
     const int32_t deadZone = quantizer.deadZone();
-    const DctBlockKernel forward = forwardDctKernel();
-    const DctBlockKernel inverse = inverseDctKernel();
+    const DctBlockKernel forward = kernels().dct->forward;
+    const DctBlockKernel inverse = kernels().dct->inverse;
+    const auto inDeadZone = kernels().deadZone->inDeadZone;
     // The closed loop predicts from the picture it adds back to: one gather serves both.
     const bool samePrediction = input.predictFrom == input.addTo;
     const int cols = areaBlockCols(input.windowed);
@@ -206,7 +208,7 @@ void codeArea(const FrameCodingInput& input, const FrameCodingOutput& output) {
             formError(sourceRows, x, y, prediction, error);
             int16_t* signedLevels =
                 output.blockLevels ? output.blockLevels + block * kDctBlockSamples : nullptr;
-            const bool screened = quantizer.screens() && blockInDeadZone(error, kDctSize, deadZone);
+            const bool screened = quantizer.screens() && inDeadZone(error, kDctSize, deadZone);
             if (output.screened) output.screened[block] = screened;
             bool any = false;
             if (screened) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kernels/kernels.h"
 #include "picture/picture.h"
 
 namespace tarnel {
@@ -58,11 +59,7 @@ int searchBlockRows(const LumaPlane& plane, const MotionSearch& search);
 SearchWork estimateFrameMotion(const LumaPlane& current, const LumaPlane& reference,
                                const MotionSearch& search, MotionVector* vectors);
 
-// Sum of absolute differences of two square blocks of 8-bit samples; the result is at most
-// 64 * 255.
-using SadKernel = uint32_t (*)(const uint8_t* a, ptrdiff_t aStride, const uint8_t* b,
-                               ptrdiff_t bStride);
-// The kernel for blocks of `size` (4 or 8), honouring referenceKernelsOnly().
+// The block difference the search minimises, for blocks of `size` (4 or 8).
 SadKernel sadKernel(int size);
 
 }  // namespace tarnel

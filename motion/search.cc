@@ -78,6 +78,10 @@ MotionVector fullSearch(const BlockCandidates& block, int size, int x0, int y0,
 
 }  // namespace
 
+SadKernel sadKernel(int size) {
+    return size == 4 ? kernels().sad->sad4 : kernels().sad->sad8;
+}
+
 int searchBlockCols(const LumaPlane& plane, const MotionSearch& search) {
     return plane.width / search.blockSize;
 }

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "picture/kernels.h"
+#include "kernels/kernels.h"
 
 namespace tarnel {
 
@@ -13,7 +13,7 @@ void Picture::clip(int16_t low, int16_t high, int16_t x, int16_t y, int16_t w, i
     const int32_t right = std::min({int32_t(x) + w, width, from.width});
     const int32_t bottom = std::min({int32_t(y) + h, height, from.height});
     if (left >= right) return;
-    const PictureKernels& k = pictureKernels();
+    const PictureKernels& k = *kernels().picture;
     for (int32_t r = top; r < bottom; ++r)
         k.clip(rows[r] + left, from.rows[r] + left, right - left, low, high);
 }

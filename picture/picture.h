@@ -81,8 +81,4 @@ enum class Compensation { subtract, copy, add };
 void motionCompensate(Picture& destination, const Picture& reference, const MotionVector* vectors,
                       const BlockGrid& grid, Compensation kind);
 
-// True when TARNEL_REFERENCE=1 in the environment: every kernel then takes its plain
-// reference path, so a whole test suite can run both ways.
-bool referenceKernelsOnly();
-
 }  // namespace tarnel

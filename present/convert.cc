@@ -2,17 +2,18 @@
 #include <array>
 #include <cstring>
 
-#include "present/kernels.h"
+#include "kernels/kernels.h"
 #include "present/present.h"
 
 namespace tarnel {
 
-void convertCanvasWith(const PresentKernels& kernels, const Picture& picture, uint8_t* image) {
+void convertCanvas(const Picture& picture, uint8_t* image) {
     // The canvas is one contiguous block and the image has no row padding: one linear run.
-    kernels.greyRun(image, picture.data(), kCanvasSamples);
+    kernels().grey->greyRun(image, picture.data(), kCanvasSamples);
 }
 
-void convertWindowWith(const PresentKernels& kernels, const Picture& picture, uint8_t* image) {
+void convertWindow(const Picture& picture, uint8_t* image) {
+    const GreyKernels& grey = *kernels().grey;
     // One image row of the background colour, B, G, R, 0.
     static const auto background = [] {
         std::array<uint8_t, kImageStride> row;
@@ -35,17 +36,9 @@ void convertWindowWith(const PresentKernels& kernels, const Picture& picture, ui
             continue;
         }
         std::memcpy(out, background.data(), left);
-        kernels.greyRun(out + left, picture.rows[y] + kWindowX, kWindowWidth);
+        grey.greyRun(out + left, picture.rows[y] + kWindowX, kWindowWidth);
         std::memcpy(out + left + kWindowWidth * 4, background.data(), right);
     }
-}
-
-void convertCanvas(const Picture& picture, uint8_t* image) {
-    convertCanvasWith(presentKernels(), picture, image);
-}
-
-void convertWindow(const Picture& picture, uint8_t* image) {
-    convertWindowWith(presentKernels(), picture, image);
 }
 
 }  // namespace tarnel

@@ -14,7 +14,9 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 # The WebAssembly site, its module against the native build, the element in chromium.
 emcmake cmake -S . -B build-wasm -DCMAKE_BUILD_TYPE=Release
 cmake --build build-wasm -j "$jobs"
-bash tests/transform/wasm/run.sh
+# The kernel tables of the WebAssembly build (SIMD128 and the SSE2 slots it maps) against
+# their references; this emscripten fetches the .wasm when fetch exists, so it is turned off.
+node --no-experimental-fetch build-wasm/bin/check_kernels.cjs
 [ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund
 node --test tests/web/
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "kernels/kernels.h"
 #include "stats/stats.h"
 
 namespace tarnel {

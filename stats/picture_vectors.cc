@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "stats/stats.h"
+#include "kernels/kernels.h"
+#include "stats/picture_vectors.h"
 
 namespace tarnel {
 

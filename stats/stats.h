@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "picture/picture.h"
+#include "stats/vlc_entry.h"
 
 namespace tarnel {
 
@@ -82,12 +83,6 @@ private:
     int32_t* itemVectors = nullptr;  // one block: item i's vector is at i * itemDimension
 };
 
-struct VlcEntry {
-    int32_t* vector;  // dimension components, owned by the table
-    int32_t length;   // code length in bits
-    int32_t code;     // code word in the low `length` bits, first bit sent is the highest
-};
-
 struct VlcNode {
     VlcNode* smaller;
     VlcNode* greater;
@@ -130,19 +125,6 @@ void MakeHuffmanCode(int32_t n, float* p, VlcEntry* e);
 // "Difrent component size !" when the sizes differ (the tree is then untouched).
 // n below 1 gives 0 and leaves the tree untouched.
 int32_t CountPictureVectors(StatTree& tree, int32_t n, const Picture* const* components);
-
-// The plain definitions beside the fast paths, for the bit-exactness tests and benchmarks.
-// MakeHuffmanCode and CountPictureVectors take the fast paths unless referenceKernelsOnly().
-//
-// The steps as written: bubble sorts, merge insertion and code assignment one place at a time.
-void makeHuffmanCodeReference(int32_t n, float* p, VlcEntry* e);
-// The same results from stable sorts, binary-searched insertion and block moves.
-void makeHuffmanCodeFast(int32_t n, float* p, VlcEntry* e);
-// One Add per sample position; the n components must have equal sizes.
-int32_t countPictureVectorsReference(StatTree& tree, int32_t n, const Picture* const* components);
-// One component: a direct histogram over the picture's value range, its distinct values then
-// inserted middle first so the tree stays balanced. Same tree contents, items and entropy.
-int32_t countPictureHistogram(StatTree& tree, const Picture& picture);
 
 // The values of one picture in a flat table: counts[k] samples of value low + k. A picture of
 // values 0..255 gets the 256 bins of 0..255; any other one bin per value from its lowest to its

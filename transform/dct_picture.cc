@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kernels/kernels.h"
 #include "transform/transform.h"
 
 namespace tarnel {
@@ -38,19 +39,19 @@ void transformPicture(DctBlockKernel kernel, Picture& dst, const Picture* source
 }  // namespace
 
 void Picture::forwardDctBlock(int x, int y, const Picture* source) {
-    transformBlockAt(forwardDctKernel(), *this, x, y, source);
+    transformBlockAt(kernels().dct->forward, *this, x, y, source);
 }
 
 void Picture::inverseDctBlock(int x, int y, const Picture* source) {
-    transformBlockAt(inverseDctKernel(), *this, x, y, source);
+    transformBlockAt(kernels().dct->inverse, *this, x, y, source);
 }
 
 void Picture::forwardDct(const Picture* source) {
-    transformPicture(forwardDctKernel(), *this, source);
+    transformPicture(kernels().dct->forward, *this, source);
 }
 
 void Picture::inverseDct(const Picture* source) {
-    transformPicture(inverseDctKernel(), *this, source);
+    transformPicture(kernels().dct->inverse, *this, source);
 }
 
 }  // namespace tarnel

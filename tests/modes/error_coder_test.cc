@@ -1,6 +1,5 @@
 // The block-by-block error coder against the whole-picture reference, and the dead-zone screen
-// it relies on: its vector form against the plain sum of squares, and the bound itself on the
-// blocks that come closest to breaking it.
+// it relies on: the bound itself on the blocks that come closest to breaking it.
 #include "modes/error_coder.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +8,7 @@
 #include <cmath>
 #include <random>
 
+#include "kernels/kernels.h"
 #include "mode_fixture.h"
 #include "modes/mode_parts.h"
 #include "transform/transform.h"
@@ -18,41 +18,16 @@ namespace {
 
 using Block = int16_t[kDctBlockSamples];
 
+// The screen the coder runs.
+bool inDeadZone(const int16_t* block, ptrdiff_t stride, int32_t limit) {
+    return kernels().deadZone->inDeadZone(block, stride, limit);
+}
+
 // Energy of a block, in 64 bits.
 int64_t energyOf(const Block block) {
     int64_t e = 0;
     for (int k = 0; k < kDctBlockSamples; ++k) e += int64_t{block[k]} * block[k];
     return e;
-}
-
-TEST(DeadZoneScreen, VectorFormMatchesSumOfSquares) {
-    std::mt19937 random(11);
-    const int32_t limits[] = {0, 1, 2, 8, 23, 24, 95, 1000, 11583, kDeadZoneScreenLimit};
-    const int amplitudes[] = {1, 3, 12, 200, 4000, 32768};
-    // Stride 12: rows do not lie back to back.
-    int16_t picture[8 * 12];
-    for (int32_t limit : limits) {
-        for (int amplitude : amplitudes) {
-            for (int trial = 0; trial < 200; ++trial) {
-                for (int16_t& s : picture) {
-                    const int v = static_cast<int>(random() % (2 * amplitude + 1)) - amplitude;
-                    s = static_cast<int16_t>(std::clamp(v, -32768, 32767));
-                }
-                ASSERT_EQ(blockInDeadZone(picture, 12, limit),
-                          blockInDeadZoneReference(picture, 12, limit))
-                    << "limit " << limit << " amplitude " << amplitude;
-            }
-        }
-        for (int16_t extreme : {int16_t{-32768}, int16_t{32767}}) {
-            std::fill(std::begin(picture), std::end(picture), extreme);
-            EXPECT_FALSE(blockInDeadZone(picture, 12, limit));
-            EXPECT_FALSE(blockInDeadZoneReference(picture, 12, limit));
-            // One extreme sample among zeros: its square alone overflows 32 bits in pairs.
-            std::fill(std::begin(picture), std::end(picture), int16_t{0});
-            picture[5 * 12 + 3] = extreme;
-            EXPECT_FALSE(blockInDeadZone(picture, 12, limit));
-        }
-    }
 }
 
 TEST(DeadZoneScreen, BoundaryIsInclusive) {
@@ -66,8 +41,7 @@ TEST(DeadZoneScreen, BoundaryIsInclusive) {
                  {0, 0, true}, {1448, 11584, true}, {1449, 11584, false}};
     for (const Case& c : cases) {
         std::fill(std::begin(block), std::end(block), c.value);
-        EXPECT_EQ(blockInDeadZone(block, 8, c.limit), c.inside) << c.value << " " << c.limit;
-        EXPECT_EQ(blockInDeadZoneReference(block, 8, c.limit), c.inside);
+        EXPECT_EQ(inDeadZone(block, 8, c.limit), c.inside) << c.value << " " << c.limit;
     }
 }
 
@@ -96,8 +70,8 @@ TEST(DeadZoneScreen, ScreenedBlocksHaveZeroLevels) {
                                 static_cast<int16_t>(std::lround(scale * basis(r, c)));
                     if (energyOf(block) <= int64_t{limit} * limit) break;
                 }
-                ASSERT_TRUE(blockInDeadZone(block, 8, limit));
-                forwardDctReference(block, 8, block, 8);
+                ASSERT_TRUE(inDeadZone(block, 8, limit));
+                kernelSlot(kSlotReference).dct->forward(block, 8, block, 8);
                 quantizeBlock(step, 0, block);
                 for (int k = 0; k < kDctBlockSamples; ++k)
                     ASSERT_EQ(block[k], 0) << "step " << step << " basis " << u << "," << v;

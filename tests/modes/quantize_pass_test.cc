@@ -7,7 +7,7 @@
 
 #include <random>
 
-#include "modes/inter_quantizer.h"
+#include "kernels/inter_quantizer.h"
 
 namespace tarnel {
 namespace {

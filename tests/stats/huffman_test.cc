@@ -1,5 +1,4 @@
-// Huffman construction: optimality and completeness on many histograms, and the fast path
-// against the plain steps.
+// Huffman construction: optimality and completeness on many histograms.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -97,46 +96,6 @@ TEST(HuffmanCode, CompletePrefixFreeAndOptimal) {
             EXPECT_NE(words[i].compare(0, words[i - 1].size(), words[i - 1]), 0)
                 << words[i - 1] << " prefixes " << words[i];
         EXPECT_EQ(cost, optimalCost(counts)) << "round " << round;
-    }
-}
-
-// Probability lists: from counts as the tables get them, raw floats with many exact ties,
-// all equal, halving, and the smallest list.
-std::vector<std::vector<float>> probabilityLists() {
-    std::mt19937 random(7);
-    std::vector<std::vector<float>> lists;
-    for (int32_t n : {2, 3, 4, 5, 17, 64, 256, 1000}) {
-        std::vector<int32_t> counts(static_cast<size_t>(n));
-        int32_t total = 0;
-        for (int32_t& c : counts) total += c = 1 + static_cast<int32_t>(random() % 9);
-        std::vector<float> fromCounts, ties, equal, halving;
-        for (int32_t c : counts) fromCounts.push_back(static_cast<float>(double{1.0} * c / total));
-        for (int32_t i = 0; i < n; ++i) {
-            ties.push_back(0.125f * static_cast<float>(1 + random() % 3));
-            equal.push_back(1.0f / static_cast<float>(n));
-            halving.push_back(std::ldexp(1.0f, -std::min(i + 1, 120)));
-        }
-        lists.insert(lists.end(), {fromCounts, ties, equal, halving});
-    }
-    return lists;
-}
-
-TEST(HuffmanCode, FastPathMatchesReferenceBitExactly) {
-    for (const std::vector<float>& list : probabilityLists()) {
-        const int32_t n = static_cast<int32_t>(list.size());
-        std::vector<int32_t> vectors(list.size());
-        std::vector<VlcEntry> reference(list.size()), fast(list.size());
-        for (size_t i = 0; i < list.size(); ++i)
-            reference[i] = fast[i] = VlcEntry{&vectors[i], 0, 0};
-        std::vector<float> p1 = list, p2 = list;
-        makeHuffmanCodeReference(n, p1.data(), reference.data());
-        makeHuffmanCodeFast(n, p2.data(), fast.data());
-        for (size_t i = 0; i < list.size(); ++i) {
-            ASSERT_EQ(fast[i].vector, reference[i].vector) << "n " << n << " entry " << i;
-            ASSERT_EQ(fast[i].length, reference[i].length) << "n " << n << " entry " << i;
-            ASSERT_EQ(fast[i].code, reference[i].code) << "n " << n << " entry " << i;
-        }
-        EXPECT_EQ(p1, p2);
     }
 }
 

@@ -1,5 +1,7 @@
 // Histograms of pictures: the worked cases, size checks, and the direct-histogram path
 // against one Add per sample.
+#include "stats/picture_vectors.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "picture/picture.h"
-#include "stats/stats.h"
 #include "tests/stats/stats_test_util.h"
 
 namespace tarnel {

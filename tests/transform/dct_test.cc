@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "kernels/kernels.h"
 #include "tests/transform/blocks.h"
 #include "transform/transform.h"
 
@@ -64,15 +65,14 @@ void checkExample(const Example& e, const int16_t* out, ptrdiff_t stride) {
 }
 
 TEST(DctExamples, EveryKernel) {
-    const DctKernelInfo* kernels;
-    const int count = availableDctKernels(&kernels);
-    for (int k = 0; k < count; ++k) {
-        SCOPED_TRACE(kernels[k].name);
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        const DctKernels* dct = kernelSlot(slot).dct;
+        if (dct == nullptr) continue;
+        SCOPED_TRACE(kernelSlotName(slot));
         for (const Example& e : examples()) {
             Block in, out;
             for (int i = 0; i < kDctBlockSamples; ++i) in[i] = e.input(i / kDctSize, i % kDctSize);
-            (e.forward ? kernels[k].forward : kernels[k].inverse)(in.data(), kDctSize, out.data(),
-                                                                  kDctSize);
+            (e.forward ? dct->forward : dct->inverse)(in.data(), kDctSize, out.data(), kDctSize);
             checkExample(e, out.data(), kDctSize);
         }
     }
@@ -148,7 +148,8 @@ TEST_P(DctPicture, InPlaceEqualsSeparateSource) {
 // Block by block with the reference, in raster order of blocks.
 TEST_P(DctPicture, WholePictureMatchesReferenceBlocks) {
     const bool forward = GetParam().whole == &Picture::forwardDct;
-    const DctBlockKernel reference = forward ? forwardDctReference : inverseDctReference;
+    const DctKernels& dct = *kernelSlot(kSlotReference).dct;
+    const DctBlockKernel reference = forward ? dct.forward : dct.inverse;
     Picture expected(kCanvasWidth, kCanvasHeight), actual(kCanvasWidth, kCanvasHeight);
     std::mt19937 rng(5);
     test::randomize(expected, rng, -32768, 32767);
@@ -214,8 +215,8 @@ TEST(DctRoundTrip, ReproducesOnlyUpToRounding) {
     for (int n = 0; n < 200; ++n) {
         const Block original = test::uniformBlock(rng, 0, 255);
         Block b = original;
-        forwardDctKernel()(b.data(), kDctSize, b.data(), kDctSize);
-        inverseDctKernel()(b.data(), kDctSize, b.data(), kDctSize);
+        kernels().dct->forward(b.data(), kDctSize, b.data(), kDctSize);
+        kernels().dct->inverse(b.data(), kDctSize, b.data(), kDctSize);
         int worst = 0;
         for (int i = 0; i < kDctBlockSamples; ++i)
             worst = std::max(worst, std::abs(b[i] - original[i]));

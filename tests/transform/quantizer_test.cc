@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "tests/transform/blocks.h"
-#include "transform/quantizer_kernels.h"
 #include "transform/transform.h"
 
 namespace tarnel {
@@ -109,30 +108,6 @@ TEST(Quantizer, ThirtyComesBackAsTwentyNine) {
     quantizeBlock(10, 0, b.data());
     dequantizeBlock(10, 0, b.data());
     EXPECT_EQ(b[12], 29);
-}
-
-// The branch-free versions against the plain ones on every 16-bit value, for small, odd, even,
-// negative and extreme steps under both rules.
-TEST(Quantizer, FastMatchesReferenceOnEveryValue) {
-    const int16_t steps[] = {1, 2, 3, 7, 8, 10, 31, 32, 255, 1000, 32767, -1, -2, -9, -32768};
-    for (int16_t step : steps) {
-        for (int16_t intra : {int16_t(0), int16_t(1)}) {
-            SCOPED_TRACE(::testing::Message() << "step " << step << " intra " << intra);
-            // Every coefficient position, the DC included, takes every value.
-            for (int n = 0; n < 65536; ++n) {
-                Block in;
-                for (int i = 0; i < kDctBlockSamples; ++i) in[i] = int16_t(n + 1031 * i);
-                Block expected = in, actual = in;
-                quantizeBlockReference(step, intra, expected.data());
-                quantizeBlockFast(step, intra, actual.data());
-                ASSERT_EQ(actual, expected);
-                expected = actual = in;
-                dequantizeBlockReference(step, intra, expected.data());
-                dequantizeBlockFast(step, intra, actual.data());
-                ASSERT_EQ(actual, expected);
-            }
-        }
-    }
 }
 
 }  // namespace

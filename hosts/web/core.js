@@ -11,6 +11,27 @@ export const FRAME_COUNT = layout.frameCount;
 export const IMAGE_BYTES = layout.imageBytes;
 const W = layout.words;
 
+// A text handed to the core is cut to its first MAX_TEXT_CHARS characters: the control reads
+// words of at most 511 characters, and a bounded text keeps what one call costs far below the
+// module's memory.
+export const MAX_TEXT_CHARS = 65536;
+
+// The most a persisted extent (0.01 mm) may be: 16 times the canvas at 96 dpi. Larger values
+// are cut to it and negative ones to 0.
+// The framework's unit is 0.01 mm; CSS pixels are 1/96 inch.
+export const HUNDREDTHS_MM_PER_PX = 2540 / 96;
+export const MAX_EXTENT_SCALE = 16;
+const MAX_EXTENT = {
+  width: Math.round(MAX_EXTENT_SCALE * CANVAS_WIDTH * HUNDREDTHS_MM_PER_PX),
+  height: Math.round(MAX_EXTENT_SCALE * CANVAS_HEIGHT * HUNDREDTHS_MM_PER_PX),
+};
+
+// Memory that must be free before a control is built (its pictures and bitmap, about 19 MiB,
+// and room for a mode's work) and before each paint. The core cannot report a failed
+// allocation half-way: checked first, a shortage becomes a RangeError with nothing changed.
+const CONTROL_RESERVE_BYTES = 32 << 20;
+const PAINT_RESERVE_BYTES = 8 << 20;
+
 let shared = null;
 
 // The one module instance of the page: every control lives in it. `options` (e.g.
@@ -19,6 +40,30 @@ export function loadCore(options = {}) {
   shared ??= createTarnelCore(options);
   return shared;
 }
+
+// `bytes` of module memory; a RangeError, with nothing changed, when the module has none left.
+function allocate(core, bytes) {
+  const address = core._malloc(bytes);
+  if (address === 0) {
+    throw new RangeError(`tarnel: the WebAssembly module has no memory left for ${bytes} bytes`);
+  }
+  return address;
+}
+
+// Throws a RangeError unless `bytes` could be allocated now.
+function ensureFree(core, bytes) {
+  core._free(allocate(core, bytes));
+}
+
+// `text`, cut to MAX_TEXT_CHARS, as UTF-8 in module memory: { address, length }; free it.
+function textInMemory(core, text) {
+  const bytes = new TextEncoder().encode(text.slice(0, MAX_TEXT_CHARS));
+  const address = allocate(core, bytes.length + 1);
+  core.HEAPU8.set(bytes, address);
+  return { address, length: bytes.length };
+}
+
+const clamp = (value, max) => Math.min(Math.max(value, 0), max);
 
 // 8-bit text as the control holds it: one character per byte.
 function latin1(heap, address, length) {
@@ -35,11 +80,9 @@ const READING_WORDS = 11;
 // it sets (null where the text does not reach one), the mode its word names (0 for none),
 // whether it requests that mode, and the words as read. Sends nothing to any control.
 export function readCommand(core, text) {
-  const bytes = new TextEncoder().encode(text);
-  const address = core._malloc(bytes.length + 1);
+  const { address, length } = textInMemory(core, text);
   try {
-    core.HEAPU8.set(bytes, address);
-    const at = core._tarnel_read_command(address, bytes.length) >> 2;
+    const at = core._tarnel_read_command(address, length) >> 2;
     const w = core.HEAP32.slice(at, at + READING_WORDS);
     const has = (bit) => (w[0] & bit) !== 0;
     const heap = core.HEAPU8;
@@ -63,7 +106,9 @@ export class CoreControl {
   #core;
   #handle;
 
+  // Throws a RangeError when the module has too little memory left for another control.
   constructor(core) {
+    ensureFree(core, CONTROL_RESERVE_BYTES);
     this.#core = core;
     this.#handle = core._tarnel_create();
   }
@@ -78,20 +123,17 @@ export class CoreControl {
   // knows no such method or argument count.
   invoke(dispid, args) {
     const core = this.#core;
-    const encoder = new TextEncoder();
     const texts = [];
-    const words = core._malloc(Math.max(1, args.length) * 12);
+    const words = allocate(core, Math.max(1, args.length) * 12);
     try {
       args.forEach((arg, i) => {
         const at = (words >> 2) + 3 * i;
         if (typeof arg === 'number') {
           core.HEAP32.set([0, arg, 0], at);
         } else {
-          const bytes = encoder.encode(arg);
-          const address = core._malloc(bytes.length + 1);
+          const { address, length } = textInMemory(core, arg);
           texts.push(address);
-          core.HEAPU8.set(bytes, address);
-          core.HEAP32.set([1, address, bytes.length], at);
+          core.HEAP32.set([1, address, length], at);
         }
       });
       return core._tarnel_invoke(this.#handle, dispid, args.length, words) !== 0;
@@ -117,7 +159,7 @@ export class CoreControl {
   // [{ frequency, duration }] sounded since the last take.
   takeTones() {
     const core = this.#core;
-    const countAt = core._malloc(4);
+    const countAt = allocate(core, 4);
     const words = core._tarnel_take_tones(this.#handle, countAt) >> 2;
     const count = core.HEAP32[countAt >> 2];
     core._free(countAt);
@@ -130,8 +172,10 @@ export class CoreControl {
 
   // Runs one paint and returns its display list. An image is the address of its B, G, R, 0
   // pixels in the heap, valid until this control's next paint; read it with imagePixels.
+  // Throws a RangeError, without painting, when the module is short of memory.
   paint() {
     const core = this.#core;
+    ensureFree(core, PAINT_RESERVE_BYTES);
     const list = core._tarnel_paint(this.#handle) >> 2;
     const heap32 = core.HEAP32;
     const heap8 = core.HEAPU8;
@@ -189,8 +233,10 @@ export class CoreControl {
     return this.#state(this.#core._tarnel_save_state(this.#handle, width, height));
   }
 
+  // The extent is cut to 0 ... MAX_EXTENT_SCALE times the canvas.
   loadState(version, width, height) {
-    return this.#state(this.#core._tarnel_load_state(this.#handle, version, width, height));
+    const [w, h] = [clamp(width, MAX_EXTENT.width), clamp(height, MAX_EXTENT.height)];
+    return this.#state(this.#core._tarnel_load_state(this.#handle, version, w, h));
   }
 
   #state(address) {

@@ -51,7 +51,8 @@ export interface TarnelControlEventMap extends HTMLElementEventMap {
   ended: Event;
   /** The control is ready (see `ready`). */
   load: Event;
-  /** The WebAssembly core could not be loaded. */
+  /** The WebAssembly core could not be loaded, or this element's control could not be built
+   *  or painted (a RangeError when the module's memory is full); the other elements go on. */
   error: CustomEvent<unknown>;
   /** The control sounded a tone. */
   tone: CustomEvent<TarnelToneDetail>;
@@ -59,7 +60,9 @@ export interface TarnelControlEventMap extends HTMLElementEventMap {
 
 export class TarnelControl extends HTMLElement {
   /** Resolves once the control exists and its first paint (the title screen) is drawn; calls
-   *  made before are carried out then, in order. */
+   *  made before are carried out then, in order. Rejects when the control cannot be built (a
+   *  RangeError when memory is full), or with an AbortError when the element leaves the page
+   *  before; returning to the page later gives a new promise. */
   readonly ready: Promise<void>;
   /** The 25 frame labels ("" for none). */
   readonly frameLabels: readonly string[];
@@ -76,7 +79,9 @@ export class TarnelControl extends HTMLElement {
   dalSetSeq(seq: number, buff: number): void;
   /** "buff[%d] %s %s %s"; the second word "test" plays buffer 0. */
   dalCommand(txt: string): void;
-  /** "buffout[%d] %s %s", e.g. "buffout[1] quant seq[2],8"; runs on the next paint. */
+  /** "buffout[%d] %s %s", e.g. "buffout[1] quant seq[2],8"; runs on the next paint. Texts
+   *  (here and in dalCommand) are read up to their first 65,536 characters; a RangeError is
+   *  thrown, with nothing changed, when the module has no memory left for one. */
   kovCommand(txt: string): void;
   /** Requests mode `what` on sequence `seq` with step 10; runs on the next paint. */
   kovin(seq: number, what: number): void;
@@ -87,6 +92,7 @@ export class TarnelControl extends HTMLElement {
   readCommand(txt: string): TarnelCommandReading;
 
   saveState(): TarnelState;
+  /** The extent is cut to 0 ... 16 times the canvas size (0.01 mm); the size follows it. */
   loadState(state: TarnelState): void;
   /** The Properties verb: opens the "General" property page; resolves when it is closed. */
   showProperties(): Promise<void>;

@@ -3,7 +3,9 @@
 // 352 x 288 canvas by replaying each paint's display list with its recorded timing, and
 // offers the shell's About box, property page and persistence.
 import { CanvasSurface } from './canvas.js';
-import { CANVAS_HEIGHT, CANVAS_WIDTH, CoreControl, FRAME_COUNT, Op, loadCore } from './core.js';
+import {
+  CANVAS_HEIGHT, CANVAS_WIDTH, CoreControl, FRAME_COUNT, HUNDREDTHS_MM_PER_PX, Op, loadCore,
+} from './core.js';
 import { showAboutBox, showPropertyFrame } from './dialogs.js';
 import { Replay } from './replay.js';
 import table from './typeinfo.js';
@@ -11,9 +13,6 @@ import table from './typeinfo.js';
 const { typeInfo, aboutBox } = table;
 const methodsByName = new Map(typeInfo.dispatch.methods.map((m) => [m.name, m]));
 const methodsByDispid = new Map(typeInfo.dispatch.methods.map((m) => [m.dispid, m]));
-
-// The persisted extent is in 0.01 mm, the framework's unit; CSS pixels are 1/96 inch.
-const HUNDREDTHS_MM_PER_PX = 2540 / 96;
 
 const STYLE = `
 :host { display: inline-block; position: relative; }
@@ -88,6 +87,7 @@ export class TarnelControl extends HTMLElement {
   #ready;
   #resolveReady;
   #rejectReady;
+  #settled = false; // ready resolved or rejected
   #surface;
   #replay = null;
   #paintWanted = false;
@@ -104,26 +104,29 @@ export class TarnelControl extends HTMLElement {
     root.adoptedStyleSheets = [sheet()];
     root.append(canvas);
     this.#surface = new CanvasSurface(canvas);
-    this.#ready = new Promise((resolve, reject) => {
-      this.#resolveReady = resolve;
-      this.#rejectReady = reject;
-    });
+    this.#newReady();
     this.addEventListener('contextmenu', (event) => this.#openMenu(event));
   }
 
   // Resolves once the core is loaded, this element's control exists and its first paint (the
-  // title screen) is drawn.
+  // title screen) is drawn. Rejects when the control cannot be built (a RangeError when the
+  // module's memory is full; an 'error' event says so too), or with an AbortError when the
+  // element leaves the page first; a later return to the page makes a new one.
   get ready() {
     return this.#ready;
   }
 
   connectedCallback() {
     if (this.#control || this.#loading) return;
+    if (this.#settled) this.#newReady();
     this.#loading = true;
-    loadCore().then(
-      (core) => {
+    loadCore()
+      .then((core) => {
         this.#loading = false;
-        if (!this.isConnected) return;
+        if (!this.isConnected) {
+          this.#abortReady();
+          return;
+        }
         this.#control = new CoreControl(core);
         this.#takeTones();
         // A container paints a control as soon as it places it, before any call: the title
@@ -133,16 +136,39 @@ export class TarnelControl extends HTMLElement {
           const queued = this.#queue;
           this.#queue = [];
           for (const call of queued) call();
+          this.#settled = true;
           this.#resolveReady();
           this.dispatchEvent(new Event('load'));
         });
-      },
-      (error) => {
+      })
+      .catch((error) => {
         this.#loading = false;
-        this.#rejectReady(error);
-        this.dispatchEvent(new CustomEvent('error', { detail: error }));
-      },
-    );
+        this.#fail(error);
+      });
+  }
+
+  #newReady() {
+    this.#settled = false;
+    this.#ready = new Promise((resolve, reject) => {
+      this.#resolveReady = resolve;
+      this.#rejectReady = reject;
+    });
+    // A page that never awaits ready is not told of an unhandled rejection.
+    this.#ready.catch(() => {});
+  }
+
+  // The control could not be built: ready rejects and an 'error' event says why.
+  #fail(error) {
+    if (this.#settled) return;
+    this.#settled = true;
+    this.#rejectReady(error);
+    this.dispatchEvent(new CustomEvent('error', { detail: error }));
+  }
+
+  #abortReady() {
+    if (this.#settled) return;
+    this.#settled = true;
+    this.#rejectReady(new DOMException('the element left the page before it was ready', 'AbortError'));
   }
 
   // Moving the element within the page keeps its control; removing it releases the control.
@@ -284,7 +310,16 @@ export class TarnelControl extends HTMLElement {
     if (!this.#control || !this.#paintWanted) return;
     this.#paintWanted = false;
     const control = this.#control;
-    const commands = control.paint();
+    let commands;
+    try {
+      commands = control.paint();
+    } catch (error) {
+      // Out of memory: nothing was painted, and the element says so.
+      if (!(error instanceof RangeError)) throw error;
+      if (drawn) this.#fail(error);
+      else this.dispatchEvent(new CustomEvent('error', { detail: error }));
+      return;
+    }
     const pixels = (address) => control.imagePixels(address);
     this.#replay = new Replay(
       commands,
@@ -323,6 +358,7 @@ export class TarnelControl extends HTMLElement {
     this.#closeMenu();
     this.#control?.destroy();
     this.#control = null;
+    this.#abortReady();
   }
 
   // ---- Context menu with the Properties verb ---------------------------------------------

@@ -53,6 +53,14 @@ void paint(Harness& h, int16_t** rows[6][kFrameCount]) {
     c.OnDraw(&h.surface, {0, 0, kCanvasWidth, kCanvasHeight});
     FUZZ_CHECK(c.setSequenceRequest == 0 && c.playRequest == 0 && c.splashRequest == 0);
     FUZZ_CHECK(mode >= 1 && mode <= 9 ? c.requestedMode == 0 : c.requestedMode == mode);
+    // The report names exactly the images the paint copied, from a buffer that exists.
+    const PaintReport& report = c.lastPaint();
+    FUZZ_CHECK(report.painted && report.mode == (mode >= 1 && mode <= 9 ? mode : 0));
+    FUZZ_CHECK(report.frames.count == static_cast<int32_t>(h.surface.images.size()));
+    FUZZ_CHECK(report.frames.count == 0 ||
+               (isDisplayBuffer(report.presentedBuffer) && report.frames.first >= 0 &&
+                report.frames.first + report.frames.count <= kFrameCount));
+    FUZZ_CHECK(c.labelledBuffer == kNoBuffer || isDisplayBuffer(c.labelledBuffer));
     checkBank(c.bank, rows);
 }
 

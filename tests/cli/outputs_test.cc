@@ -323,6 +323,18 @@ size_t entriesIn(const std::string& folder) {
     return n;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 TEST_F(Outputs, FramesGoToFilesAsShownAndASignalTakesThemAway) {
     // Claire's frames are about 90 KB each as PNG: had they been kept in memory, 100 more of
     // them would have added about 9 MB.
@@ -341,7 +353,9 @@ TEST_F(Outputs, FramesGoToFilesAsShownAndASignalTakesThemAway) {
             return entriesIn(at("f")) >= count;
         };
         ASSERT_TRUE(waitFor(kEarly));
-        if (sig == SIGTERM) {  // memory once is enough
+        // AddressSanitizer keeps freed memory in quarantine, so the resident size says nothing
+        // about what the host holds there.
+        if (sig == SIGTERM && !kAddressSanitizer) {  // memory once is enough
             const long early = peakKiB(pid);
             ASSERT_TRUE(waitFor(kLate));
             const long late = peakKiB(pid);

@@ -34,7 +34,7 @@ uint8_t clipSample(const ClipSpec& spec, int f, int x, int y) {
     const int u = x - spec.panX * f;
     const int v = y - spec.panY * f;
     // An integer hash for texture, plus slow gradients; every value stays in 16 ... 235.
-    uint32_t h = static_cast<uint32_t>(u * 73856093) ^ static_cast<uint32_t>(v * 19349663);
+    uint32_t h = static_cast<uint32_t>(u) * 73856093u ^ static_cast<uint32_t>(v) * 19349663u;
     h ^= h >> 13;
     h *= 0x5bd1e995u;
     h ^= h >> 15;

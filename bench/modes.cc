@@ -14,6 +14,7 @@
 #include "modes/mode_parts.h"
 #include "modes/stream_run.h"
 #include "platform/recording.h"
+#include "transform/transform.h"
 
 namespace tarnel {
 namespace {
@@ -61,8 +62,8 @@ void BM_Transforms24(benchmark::State& state) {
     Picture scratch(kCanvasWidth, kCanvasHeight);
     for (auto _ : state) {
         for (int i = 1; i < kFrameCount; ++i) {
-            scratch.forwardDct(&b.sourceFrames(kCifSequence)[i]);
-            scratch.inverseDct();
+            forwardDct(scratch, &b.sourceFrames(kCifSequence)[i]);
+            inverseDct(scratch);
         }
         benchmark::DoNotOptimize(scratch.data());
     }

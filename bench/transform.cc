@@ -62,8 +62,8 @@ void picturePair(benchmark::State& state) {
     fillSamples(samples);
     for (auto _ : state) {
         work.assign(samples);
-        work.forwardDct();
-        work.inverseDct();
+        forwardDct(work);
+        inverseDct(work);
         benchmark::DoNotOptimize(work.data());
         benchmark::ClobberMemory();
     }
@@ -167,7 +167,7 @@ void fftwPair(benchmark::State& state) {
     // The same work: FFTW's coefficients agree with ours up to float rounding.
     Picture ours(kCanvasWidth, kCanvasHeight);
     ours.assign(samples);
-    ours.forwardDct();
+    forwardDct(ours);
     fftw.forward(samples, coefficients);
     for (int32_t i = 0; i < ours.samples(); ++i) {
         if (std::abs(ours.data()[i] - coefficients.data()[i]) > 1) {
@@ -191,7 +191,7 @@ void quantizerPair(benchmark::State& state) {
     Picture coefficients(kCanvasWidth, kCanvasHeight);
     fillSamples(coefficients);
     coefficients.addConstant(-128);
-    coefficients.forwardDct();
+    forwardDct(coefficients);
     std::array<int16_t, kDctBlockSamples> block;
     for (auto _ : state) {
         for (int y = 0; y < kCanvasHeight; y += kDctSize) {

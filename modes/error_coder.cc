@@ -10,9 +10,9 @@
 namespace tarnel {
 
 void codeErrorReference(Picture& error, int16_t step, Picture* levels) {
-    error.forwardDct();
+    forwardDct(error);
     quantizePassReference(step, error, levels);
-    error.inverseDct();
+    inverseDct(error);
 }
 
 void codeErrorFast(Picture& error, int16_t step, Picture* levels) {

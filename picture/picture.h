@@ -43,14 +43,6 @@ public:
     // the larger row) is not drawn; samples outside the picture are skipped.
     void drawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int16_t value);
 
-    // 8x8 DCT-II / DCT-III, orthonormal, single precision, rounded half away from zero.
-    // The destination is this picture; the source defaults to it (in place is safe).
-    // Defined with the transform.
-    void forwardDctBlock(int x, int y, const Picture* source = nullptr);
-    void inverseDctBlock(int x, int y, const Picture* source = nullptr);
-    void forwardDct(const Picture* source = nullptr);
-    void inverseDct(const Picture* source = nullptr);
-
     int16_t** rows = nullptr;
     int32_t width = 0;
     int32_t height = 0;

@@ -1,6 +1,5 @@
 // Bits of a picture under the Huffman code of its own values.
 #include <algorithm>
-#include <cstdio>
 
 #include "kernels/kernels.h"
 #include "stats/stats.h"
@@ -16,7 +15,7 @@ int32_t HuffmanBits::flat(const Picture& picture) {
     const int32_t n = static_cast<int32_t>(counts_.size());
     if (n == 0) {
         // What VlcTable::Create says of an empty source.
-        std::fputs("Create: Source object is empty !", stderr);
+        reportStatsDiagnostic("Create: Source object is empty !");
         return 0;
     }
     if (n == 1) return 0;

@@ -1,10 +1,10 @@
 // Histograms of pictures: one vector per sample position of n co-sited component pictures.
+#include "stats/picture_vectors.h"
+
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 #include "kernels/kernels.h"
-#include "stats/picture_vectors.h"
 
 namespace tarnel {
 
@@ -58,7 +58,7 @@ int32_t CountPictureVectors(StatTree& tree, int32_t n, const Picture* const* com
     for (int32_t j = 1; j < n; ++j) {
         if (components[j - 1]->width != components[j]->width ||
             components[j - 1]->height != components[j]->height) {
-            std::fputs("Difrent component size !", stderr);
+            reportStatsDiagnostic("Difrent component size !");
             return 0;
         }
     }

@@ -1,7 +1,7 @@
 // Counting of vectors and the collected item table with its entropy.
 #include <cmath>
-#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "stats/stats.h"
@@ -39,7 +39,7 @@ StatNode* StatTree::AddCount(int32_t n, const int32_t* v, int32_t count) {
     // The first check guards the item table's dimension, the second the tree's own.
     for (int32_t expected : {itemDimension, dimension}) {
         if (n != expected) {
-            std::fprintf(stderr, "Bad vector dimension ! VD:%d", expected);
+            reportStatsDiagnostic("Bad vector dimension ! VD:" + std::to_string(expected));
             return nullptr;
         }
     }

@@ -2,17 +2,29 @@
 // Huffman code tables built from the counts, the histograms of pictures and the Huffman bits of
 // a picture's values.
 //
-// Invalid input is reported as a short text on standard error (no line end) and the operation
-// returns a neutral value.
+// Invalid input is reported as a short text (no line end) to the diagnostic sink below, standard
+// error unless a host replaces it, and the operation returns a neutral value.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "picture/picture.h"
 #include "stats/vlc_entry.h"
 
 namespace tarnel {
+
+// Where the statistics classes report a call they refuse ("Bad vector dimension ! VD:1" and
+// the like): one sink, standard error unless a host replaces it. Messages carry no newline.
+using StatsDiagnosticSink = void (*)(std::string_view message);
+
+// Replaces the sink for every statistics object of the process; nullptr restores standard
+// error. Safe to call while other threads report.
+void setStatsDiagnosticSink(StatsDiagnosticSink sink);
+
+// Hands `message` to the sink.
+void reportStatsDiagnostic(std::string_view message);
 
 struct StatNode {
     int32_t* vector;  // dimension components, owned

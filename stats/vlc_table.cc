@@ -1,6 +1,5 @@
 // The code table: built from a collected StatTree, indexed by vector.
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <numeric>
 #include <vector>
@@ -30,7 +29,7 @@ int32_t VlcTable::Create(const StatTree& tree) {
         Free();
         dimension = tree.itemDimension;
     } else {
-        std::fputs("Create: Source object is empty !", stderr);
+        reportStatsDiagnostic("Create: Source object is empty !");
     }
     return 0;
 }
@@ -95,7 +94,7 @@ int32_t VlcTable::Load() {
             int32_t i = 0;
             while (i < dimension && v[i] == w[i]) ++i;
             if (i == dimension) {
-                std::fputs("Load: Duplicate vectors !", stderr);
+                reportStatsDiagnostic("Load: Duplicate vectors !");
                 Free();
                 return 0;
             }

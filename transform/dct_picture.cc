@@ -1,4 +1,4 @@
-// The Picture transform members: the chosen block kernel over one block or every block.
+// The picture transforms: the chosen block kernel over one block or every block.
 
 #include <algorithm>
 
@@ -38,20 +38,20 @@ void transformPicture(DctBlockKernel kernel, Picture& dst, const Picture* source
 
 }  // namespace
 
-void Picture::forwardDctBlock(int x, int y, const Picture* source) {
-    transformBlockAt(kernels().dct->forward, *this, x, y, source);
+void forwardDctBlock(Picture& destination, int x, int y, const Picture* source) {
+    transformBlockAt(kernels().dct->forward, destination, x, y, source);
 }
 
-void Picture::inverseDctBlock(int x, int y, const Picture* source) {
-    transformBlockAt(kernels().dct->inverse, *this, x, y, source);
+void inverseDctBlock(Picture& destination, int x, int y, const Picture* source) {
+    transformBlockAt(kernels().dct->inverse, destination, x, y, source);
 }
 
-void Picture::forwardDct(const Picture* source) {
-    transformPicture(kernels().dct->forward, *this, source);
+void forwardDct(Picture& destination, const Picture* source) {
+    transformPicture(kernels().dct->forward, destination, source);
 }
 
-void Picture::inverseDct(const Picture* source) {
-    transformPicture(kernels().dct->inverse, *this, source);
+void inverseDct(Picture& destination, const Picture* source) {
+    transformPicture(kernels().dct->inverse, destination, source);
 }
 
 }  // namespace tarnel

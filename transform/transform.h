@@ -1,4 +1,4 @@
-// Transform coding: Picture::forwardDct / inverseDct over the chosen block kernels (see
+// Transform coding: the 8x8 DCT of pictures over the chosen block kernels (see
 // kernels/kernels.h), and the uniform quantizer with its reconstruction.
 #pragma once
 
@@ -8,6 +8,15 @@
 #include "picture/picture.h"
 
 namespace tarnel {
+
+// 8x8 DCT-II / DCT-III, orthonormal, single precision, rounded half away from zero, into
+// `destination` from `source` (the destination itself when none; in place is safe). Only whole
+// blocks inside both pictures are transformed; the others are left alone.
+void forwardDctBlock(Picture& destination, int x, int y, const Picture* source = nullptr);
+void inverseDctBlock(Picture& destination, int x, int y, const Picture* source = nullptr);
+// Every block, rows of blocks top to bottom, blocks left to right.
+void forwardDct(Picture& destination, const Picture* source = nullptr);
+void inverseDct(Picture& destination, const Picture* source = nullptr);
 
 // Quantizer on 64 coefficients in row-major block order, in place. intra == 1 selects the
 // intra rules, any other value the inter rules; step 0 leaves the block unchanged.

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "stats/stats.h"
 #include "tests/stats/stats_test_util.h"
@@ -119,6 +121,34 @@ INSTANTIATE_TEST_SUITE_P(
                     DimensionCase{3, 3, 1, "Bad vector dimension ! VD:3"},
                     // Item dimension agrees, the tree's own dimension does not.
                     DimensionCase{2, 1, 2, "Bad vector dimension ! VD:1"}));
+
+// A host's sink takes every diagnostic in place of standard error, from each class that
+// reports; restoring it sends them to standard error again.
+TEST(StatsDiagnostics, ReplacedSinkReceivesTheMessages) {
+    static std::vector<std::string> received;
+    received.clear();
+    setStatsDiagnosticSink([](std::string_view m) { received.emplace_back(m); });
+    testing::internal::CaptureStderr();
+    StatTree tree;
+    tree.Init(2);
+    const int32_t v[2] = {1, 2};
+    tree.Add(1, v);
+    VlcTable table;
+    table.Create(tree);
+    Picture a(4, 4), b(8, 8);
+    const Picture* components[] = {&a, &b};
+    CountPictureVectors(tree, 2, components);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(received, (std::vector<std::string>{"Bad vector dimension ! VD:2",
+                                                  "Create: Source object is empty !",
+                                                  "Difrent component size !"}));
+
+    setStatsDiagnosticSink(nullptr);
+    testing::internal::CaptureStderr();
+    tree.Add(1, v);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Bad vector dimension ! VD:2");
+    EXPECT_EQ(received.size(), 3u);
+}
 
 TEST(StatTree, CollectOfNothingIsEmpty) {
     StatTree tree;

@@ -89,9 +89,9 @@ TEST(DctExamples, PictureBlockInPlace) {
             for (int c = 0; c < kDctSize; ++c) p.rows[kY + r][kX + c] = e.input(r, c);
         }
         if (e.forward) {
-            p.forwardDctBlock(kX, kY);
+            forwardDctBlock(p, kX, kY);
         } else {
-            p.inverseDctBlock(kX, kY);
+            inverseDctBlock(p, kX, kY);
         }
         checkExample(e, &p.rows[kY][kX], p.width);
         for (int y = 0; y < p.height; ++y) {
@@ -107,8 +107,8 @@ TEST(DctExamples, PictureBlockInPlace) {
 
 struct PictureTransform {
     const char* name;
-    void (Picture::*whole)(const Picture*);
-    void (Picture::*block)(int, int, const Picture*);
+    void (*whole)(Picture&, const Picture*);
+    void (*block)(Picture&, int, int, const Picture*);
 };
 
 void PrintTo(const PictureTransform& t, std::ostream* os) {
@@ -129,8 +129,8 @@ TEST_P(DctPicture, InPlaceEqualsSeparateSource) {
     Picture inPlace(kCanvasWidth, kCanvasHeight), separate(kCanvasWidth, kCanvasHeight);
     inPlace.assign(source);
     separate.fill(0);
-    (inPlace.*GetParam().whole)(nullptr);
-    (separate.*GetParam().whole)(&source);
+    GetParam().whole(inPlace, nullptr);
+    GetParam().whole(separate, &source);
     ASSERT_TRUE(std::equal(inPlace.data(), inPlace.data() + inPlace.samples(), separate.data()));
 
     // One block each way, at the bottom-right corner.
@@ -138,8 +138,8 @@ TEST_P(DctPicture, InPlaceEqualsSeparateSource) {
     blockInPlace.assign(source);
     blockSeparate.assign(source);
     const int x = kCanvasWidth - kDctSize, y = kCanvasHeight - kDctSize;
-    (blockInPlace.*GetParam().block)(x, y, nullptr);
-    (blockSeparate.*GetParam().block)(x, y, &source);
+    GetParam().block(blockInPlace, x, y, nullptr);
+    GetParam().block(blockSeparate, x, y, &source);
     EXPECT_TRUE(std::equal(blockInPlace.data(), blockInPlace.data() + blockInPlace.samples(),
                            blockSeparate.data()));
     EXPECT_EQ(blockInPlace.rows[y][x], inPlace.rows[y][x]);
@@ -147,7 +147,7 @@ TEST_P(DctPicture, InPlaceEqualsSeparateSource) {
 
 // Block by block with the reference, in raster order of blocks.
 TEST_P(DctPicture, WholePictureMatchesReferenceBlocks) {
-    const bool forward = GetParam().whole == &Picture::forwardDct;
+    const bool forward = GetParam().whole == &forwardDct;
     const DctKernels& dct = *kernelSlot(kSlotReference).dct;
     const DctBlockKernel reference = forward ? dct.forward : dct.inverse;
     Picture expected(kCanvasWidth, kCanvasHeight), actual(kCanvasWidth, kCanvasHeight);
@@ -159,7 +159,7 @@ TEST_P(DctPicture, WholePictureMatchesReferenceBlocks) {
             reference(&expected.rows[y][x], expected.width, &expected.rows[y][x], expected.width);
         }
     }
-    (actual.*GetParam().whole)(nullptr);
+    GetParam().whole(actual, nullptr);
     for (int y = 0; y < kCanvasHeight; ++y) {
         for (int x = 0; x < kCanvasWidth; ++x) {
             ASSERT_EQ(actual.rows[y][x], expected.rows[y][x]) << "at " << x << "," << y;
@@ -175,7 +175,7 @@ TEST_P(DctPicture, PartialAndOutsideBlocksAreLeftAlone) {
     test::randomize(small, rng, -100, 100);
     Picture before(20, 12);
     before.assign(p);
-    (p.*GetParam().whole)(nullptr);
+    GetParam().whole(p, nullptr);
     for (int y = 0; y < 12; ++y) {
         for (int x = 0; x < 20; ++x) {
             const bool transformed = x < 16 && y < 8;
@@ -186,7 +186,7 @@ TEST_P(DctPicture, PartialAndOutsideBlocksAreLeftAlone) {
     }
     // From a 12x12 source only the block at (0, 0) fits both pictures.
     p.assign(before);
-    (p.*GetParam().whole)(&small);
+    GetParam().whole(p, &small);
     for (int y = 0; y < 12; ++y) {
         for (int x = 0; x < 20; ++x) {
             if (x >= 8 || y >= 8) {
@@ -196,16 +196,16 @@ TEST_P(DctPicture, PartialAndOutsideBlocksAreLeftAlone) {
     }
     p.assign(before);
     for (const auto& [x, y] : {std::pair{16, 0}, std::pair{0, 8}, std::pair{-8, 0}}) {
-        (p.*GetParam().block)(x, y, nullptr);
+        GetParam().block(p, x, y, nullptr);
     }
-    (p.*GetParam().block)(8, 0, &small);
+    GetParam().block(p, 8, 0, &small);
     EXPECT_TRUE(std::equal(p.data(), p.data() + p.samples(), before.data()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Transforms, DctPicture,
-    ::testing::Values(PictureTransform{"forward", &Picture::forwardDct, &Picture::forwardDctBlock},
-                      PictureTransform{"inverse", &Picture::inverseDct, &Picture::inverseDctBlock}),
+    ::testing::Values(PictureTransform{"forward", &forwardDct, &forwardDctBlock},
+                      PictureTransform{"inverse", &inverseDct, &inverseDctBlock}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The stored coefficients are rounded, so the way back misses by a little, not by nothing.

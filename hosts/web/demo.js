@@ -193,7 +193,7 @@ function stopTogether() {
 function wireView(view) {
   const { element, transport } = view;
   element.addEventListener('play', () => {
-    const announced = view.pending.filter((e) => e.kind === 'run' || e.kind === 'load');
+    const announced = view.pending.filter((e) => (e.kind === 'run' && !e.quiet) || e.kind === 'load');
     if (announced.length) view.doneText = doneMessage.bind(null, view, announced.at(-1));
     applyPending(view);
   });
@@ -331,6 +331,19 @@ function run() {
   call(view.element, 'dalPlay', buffer, 0);
 }
 
+// A new step while the target view shows this mode and sequence: the mode runs again and the
+// view returns to the frame it showed, without a play-all and without an announcement.
+function redrawAtNewStep() {
+  const { mode, sequence, step, target } = selected();
+  const view = views[target];
+  const shows = view.content;
+  if (!ready || isEdited() || !mode.step || !step.ok || view.frame === null || view.transport.playing) return;
+  if (!shows || shows.mode !== mode.mode || shows.sequence !== sequence || together) return;
+  const text = commandBox.value;
+  view.pending.push({ kind: 'run', reading: view.element.readCommand(text), buffer: target, quiet: true });
+  view.transport.rerun(text, view.frame);
+}
+
 function load() {
   const { sequence, target } = selected();
   const view = views[target];
@@ -348,8 +361,10 @@ function targetView() {
 $('processing').addEventListener('submit', (event) => {
   event.preventDefault();
   if (ready) run();
+  else announce('Not sent: the controls are still loading.');
 });
 for (const id of ['sequence', 'mode', 'step', 'target', 'any-step']) $(id).addEventListener('input', showSelectors);
+stepBox.addEventListener('input', redrawAtNewStep);
 commandBox.addEventListener('input', () => {
   $('stale').hidden = !isEdited() || commandBox.value === selectorsText();
   showReading();

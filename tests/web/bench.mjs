@@ -1,6 +1,7 @@
 // Benchmarks of the web build: mode 9 ("stream") on claire and basket in the WebAssembly
 // module under Node against the native command-line host, the demonstration page's load
-// time to the title screen in chromium, and the module's size.
+// time to the title screen in chromium, what the page answers in (a new step, a frame of the
+// slider), and the module's size.
 //   node tests/web/bench.mjs [step]      (the quantizer step of mode 9, 8 unless given)
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -71,6 +72,79 @@ async function pageLoadTime() {
   return median(times);
 }
 
+// On the page, in chromium: a new step of mode 9 on claire from the Run click to its first
+// frame on the canvas (which the play-all shows one frame time after the mode has run), a new
+// step typed while frame 12 is on screen until frame 12 is shown again, and one frame of the
+// slider from the input to that frame's paint.
+async function pageAnswerTimes() {
+  const site = await serve();
+  const browser = await launchBrowser();
+  try {
+    const page = await browser.newPage();
+    await page.goto(site.url);
+    return await page.evaluate(async (step) => {
+      const control = document.getElementById('control-0');
+      await Promise.all([control.ready, document.getElementById('control-1').ready]);
+      // The page takes texts once both controls are ready.
+      await new Promise((resolve) => setTimeout(resolve, 0));
+      const shown = () => new Promise((resolve) => control.addEventListener('timeupdate', resolve, { once: true }));
+      const ended = () => new Promise((resolve) => control.addEventListener('ended', resolve, { once: true }));
+      if (control.playing) await ended();
+      const runs = [];
+      for (let i = 0; i < 5; i++) {
+        const box = document.getElementById('step');
+        box.value = String(step + (i % 2));
+        box.dispatchEvent(new Event('input'));
+        const start = performance.now();
+        const first = shown();
+        const done = ended();
+        document.getElementById('run').click();
+        await first;
+        runs.push(performance.now() - start);
+        await done;
+      }
+      // A new step while frame 12 is on screen: the mode runs again and frame 12 returns.
+      const slider = document.querySelector('#view-0 .frame');
+      const frameShown = (frame) => new Promise((resolve) => {
+        const seen = (e) => {
+          if (e.detail.frame !== frame) return;
+          control.removeEventListener('timeupdate', seen);
+          resolve();
+        };
+        control.addEventListener('timeupdate', seen);
+      });
+      slider.value = '12';
+      slider.dispatchEvent(new Event('input'));
+      await frameShown(12);
+      const redraws = [];
+      for (let i = 0; i < 10; i++) {
+        const box = document.getElementById('step');
+        box.value = String(step + 1 + (i % 2));
+        const start = performance.now();
+        const back = frameShown(12);
+        box.dispatchEvent(new Event('input'));
+        await back;
+        redraws.push(performance.now() - start);
+        if (control.playing) await ended();
+      }
+      const steps = [];
+      for (let i = 0; i < 10; i++) {
+        slider.value = String((control.playPositions[0] + 1) % 25);
+        const start = performance.now();
+        const done = ended();
+        slider.dispatchEvent(new Event('input'));
+        await done;
+        steps.push(performance.now() - start);
+      }
+      const mid = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+      return { run: mid(runs), redraw: mid(redraws), step: mid(steps) };
+    }, STEP);
+  } finally {
+    await browser.close();
+    site.server.close();
+  }
+}
+
 function gzipSize(file) {
   const bytes = fs.readFileSync(path.join(siteDir, file));
   return { raw: bytes.length, gzip: zlib.gzipSync(bytes, { level: 9 }).length };
@@ -102,6 +176,10 @@ for (const [name, sequence] of [['claire', 2], ['basket', 3]]) {
   console.log(`  ${name.padEnd(7)} wasm ${median(wasm).toFixed(2)} ms  native ${nativeText}${ratio}`);
 }
 console.log(`page load to the title screen (median of 5): ${(await pageLoadTime()).toFixed(0)} ms`);
+const answers = await pageAnswerTimes();
+console.log(`page: a new step of mode 9 on claire to its first frame (median of 5): ${answers.run.toFixed(0)} ms`);
+console.log(`page: a new step redraws the frame on screen (median of 10): ${answers.redraw.toFixed(1)} ms`);
+console.log(`page: one frame of the slider to its paint (median of 10): ${answers.step.toFixed(1)} ms`);
 for (const file of ['tarnel-core.wasm', 'tarnel-core.js']) {
   const { raw, gzip } = gzipSize(file);
   console.log(`${file}: ${raw} bytes, ${gzip} bytes gzip`);

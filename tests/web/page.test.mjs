@@ -315,8 +315,9 @@ describe('the views and their transports', () => {
     await page.selectOption('#mode', '6');
     await page.fill('#step', '4');
     await andWait(page, () => page.click('#run'), 0);
-    await page.fill('#step', '32');
+    // The step follows the target view: choose the view first, then its step.
     await page.selectOption('#target', '1');
+    await page.fill('#step', '32');
     await andWait(page, () => page.click('#run'), 1);
     const boxes = await page.evaluate(() => [0, 1].map((b) => document.getElementById(`control-${b}`).getBoundingClientRect().toJSON()));
     assert.ok(boxes[1].left >= boxes[0].right, 'view B stands beside view A');
@@ -404,6 +405,31 @@ describe('the views and their transports', () => {
     // Both moved by the same number of frames from 24 and 0.
     assert.equal((positions[0] + 1) % 25, positions[1]);
     assert.equal(await page.getAttribute('#play-both', 'aria-pressed'), 'false');
+    await page.close();
+  });
+
+  test('a new step redraws the frame on screen, without a play-all or an announcement', async () => {
+    const { page } = await openDemo();
+    await page.selectOption('#mode', '6');
+    await andWait(page, () => page.click('#run'), 0);
+    await page.locator('[aria-label="Buffer 0 transport"] input[type=range]').fill('12');
+    await page.waitForFunction(() => document.getElementById('position-0').textContent === 'Buffer 0, frame 12');
+    const status = await text(page, '#status');
+    const calls = await page.locator('#log li').count();
+    await page.evaluate(() => { window.seen[0].length = 0; });
+    await page.fill('#step', '32');
+    await page.waitForFunction(() => window.seen[0].at(-1)?.frame === 12 && !document.getElementById('control-0').playing);
+    const shown = await page.evaluate(() => window.seen[0].map((f) => f.frame));
+    assert.deepEqual(shown, [11, 12]);
+    assert.deepEqual((await page.locator('#log code').allTextContents()).slice(calls),
+      ['control-0.kovCommand("buffout[0] quant seq[2],32")', 'control-0.dalPlay(0, -1)', 'control-0.dalPlay(0, 1)']);
+    assert.equal(await text(page, '#status'), status);
+    // The same frame at step 32, computed the usual way in view B, is the same picture.
+    await page.selectOption('#target', '1');
+    await andWait(page, () => page.click('#run'), 1);
+    await page.locator('[aria-label="Buffer 1 transport"] input[type=range]').fill('12');
+    await page.waitForFunction(() => document.getElementById('position-1').textContent === 'Buffer 1, frame 12');
+    assert.deepEqual(await canvasSamples(page, 'control-0 >> canvas'), await canvasSamples(page, 'control-1 >> canvas'));
     await page.close();
   });
 

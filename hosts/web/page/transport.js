@@ -100,6 +100,26 @@ export class Transport {
     return best === viaFirst ? How.first : How.last;
   }
 
+  // Sends `text` (a mode request for this buffer) and shows `frame` again once the mode has
+  // run: the paint that runs the mode moves one frame back (or to the first or last frame),
+  // and one step returns. Two paints, no play-all.
+  rerun(text, frame) {
+    this.pause();
+    this.#queue = this.#queue.then(async () => {
+      const here = this.position;
+      let how = How.previous;
+      if (frame === 0) how = How.first;
+      else if (frame === LAST_FRAME) how = How.last;
+      else if (here !== frame) how = frame < FRAME_COUNT / 2 ? How.first : How.last;
+      const painted = nextPaint(this.#element);
+      this.#call(this.#element, 'kovCommand', text);
+      this.#call(this.#element, 'dalPlay', this.#buffer, how);
+      await painted;
+      while (this.position !== frame) await this.stepNow(this.#moveTowards(frame));
+    });
+    return this.#queue;
+  }
+
   // Plays from the current frame, one step per 1000 / (rate × speed) ms; from the last frame
   // it starts again at the first. Without `loop` it stops on the last frame.
   play({ rate, speed, loop }) {

@@ -148,4 +148,21 @@ struct BlockReport {
 // nullopt when frame or block lie outside the run's frames 1..24 and area.
 std::optional<BlockReport> inspectBlock(const Run& run, int frame, int col, int row);
 
+// What a heat map shows of each block.
+enum class MapOf { bits, sad, error };
+const char* mapOfName(MapOf of);  // "bits", "sad", "error"
+std::optional<MapOf> parseMapOf(const std::string& text);
+// The map's values, cols x rows in raster order: level bits, SAD or squared error.
+std::vector<int64_t> mapValues(const BlockMaps& maps, MapOf of);
+
+// The lab's results as JSON objects, as the command line writes them and the module returns
+// them. A run: its settings, its frames and totals; PSNR is null, with "lossless": true, for a
+// frame of MSE 0.
+std::string runJson(const RunResult& run);
+// A sweep: {"sequence", "runs": [one object per run: settings and totals]}.
+std::string sweepJson(const std::vector<RunResult>& runs);
+std::string blockJson(const BlockReport& block, const RunResult& run);
+// A heat map of frame 1..24: its settings, "cols", "rows" and "values".
+std::string mapJson(const Run& run, int frame, MapOf of);
+
 }  // namespace tarnel::lab

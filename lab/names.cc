@@ -40,6 +40,28 @@ const char* sequenceName(int number) {
                                                                    : "";
 }
 
+const char* mapOfName(MapOf of) {
+    return of == MapOf::bits ? "bits" : of == MapOf::sad ? "sad" : "error";
+}
+
+std::optional<MapOf> parseMapOf(const std::string& text) {
+    for (MapOf of : {MapOf::bits, MapOf::sad, MapOf::error})
+        if (text == mapOfName(of)) return of;
+    return std::nullopt;
+}
+
+std::vector<int64_t> mapValues(const BlockMaps& maps, MapOf of) {
+    switch (of) {
+        case MapOf::bits:
+            return {maps.levelBits.begin(), maps.levelBits.end()};
+        case MapOf::sad:
+            return {maps.sad.begin(), maps.sad.end()};
+        case MapOf::error:
+            return maps.squaredError;
+    }
+    return {};
+}
+
 std::optional<Sequence> bankSequence(FrameBank& bank, int number) {
     Picture* frames = bank.sourceFrames(number);
     if (!frames) return std::nullopt;

@@ -17,19 +17,6 @@ constexpr int kTop = 44;
 constexpr int kBottom = 40;
 constexpr Rgb kBar = kTextColour;  // the control's own text colour
 
-// The smallest of 1, 2, 5 x 10^k at least `rough`.
-int64_t niceStep(int64_t rough) {
-    for (int64_t scale = 1;; scale *= 10)
-        for (int64_t m : {1, 2, 5})
-            if (m * scale >= rough) return m * scale;
-}
-
-double textWidth(cairo_t* cr, const std::string& text) {
-    cairo_text_extents_t e;
-    cairo_text_extents(cr, text.c_str(), &e);
-    return e.x_advance;
-}
-
 }  // namespace
 
 std::vector<std::optional<int64_t>> labelBits(const FrameBank& bank) {

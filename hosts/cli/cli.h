@@ -16,6 +16,7 @@
 #include "control/shell/shell.h"
 #include "hosts/cli/output/staged_files.h"
 #include "import/import.h"
+#include "lab/lab.h"
 #include "platform/recording.h"
 
 namespace tarnel::cli {
@@ -231,6 +232,64 @@ std::string escapeControls(std::string_view text);
 // "tarnel: MESSAGE" on standard error, as one line.
 void printError(std::string_view message);
 
+// ---- Chart pieces ---------------------------------------------------------------------------
+
+// The smallest of 1, 2, 5 x 10^k at least `rough` (>= 1).
+int64_t niceStep(int64_t rough);
+// How far `text` advances in the current font.
+double textWidth(cairo_t* cr, const std::string& text);
+
+// ---- Lab ------------------------------------------------------------------------------------
+
+enum class LabVerb { frames, sweep, block, heatmap };
+
+struct LabOptions {
+    LabVerb verb = LabVerb::frames;
+    std::optional<int> sequence;
+    int16_t step = 8;
+    std::vector<int16_t> steps;  // sweep
+    std::vector<lab::Loop> loops;
+    std::vector<lab::Estimate> estimates;
+    std::optional<int> frame;  // block, heatmap
+    std::optional<std::pair<int, int>> block;
+    std::optional<lab::MapOf> of;
+    unsigned threads = 0;
+    std::string csv, json, plot, png;
+    bool help = false;
+};
+
+// Parses the arguments after "lab": the verb, then its options.
+bool parseLabOptions(const std::vector<std::string>& args, LabOptions& options, std::string& error);
+// The whole `tarnel lab VERB`; returns the exit code, messages go to stderr.
+int runLab(const LabOptions& options);
+
+// What a lab verb prints and writes.
+std::string labTitle(const lab::RunResult& run);
+std::string framesTable(const lab::RunResult& run);
+std::string framesCsv(const lab::RunResult& run);
+std::string sweepTable(const std::vector<lab::RunResult>& runs);
+std::string sweepCsv(const std::vector<lab::RunResult>& runs);
+std::string blockText(const lab::BlockReport& block, const lab::RunResult& run);
+// One row per block row of the map, values separated by commas.
+std::string heatCsv(const std::vector<int64_t>& values, int cols);
+std::string heatTable(const std::vector<int64_t>& values, int cols);
+
+// Stacked vector and level bits per frame with the PSNR on a second axis.
+cairo_surface_t* drawFramesPlot(const lab::RunResult& run);
+// Mean PSNR against bits per frame, one curve per loop and estimate.
+cairo_surface_t* drawSweepPlot(const std::vector<lab::RunResult>& runs);
+// The source frame in grey, scaled up, the block values blended over it in a colour scale,
+// with its legend.
+struct HeatMapPicture {
+    const Picture* frame;  // the frame's canvas
+    bool windowed;
+    int cols, rows;
+    const std::vector<int64_t>* values;  // cols x rows, raster order
+    std::string title;
+    std::string unit;  // what a value counts, for the legend
+};
+cairo_surface_t* drawHeatMap(const HeatMapPicture& map);
+
 // ---- Commands -------------------------------------------------------------------------------
 
 // `tarnel info` as readable text.
@@ -242,5 +301,10 @@ int run(const RunOptions& options);
 extern const char kUsage[];
 extern const char kRunUsage[];
 extern const char kImportUsage[];
+extern const char kLabUsage[];
+extern const char kLabFramesUsage[];
+extern const char kLabSweepUsage[];
+extern const char kLabBlockUsage[];
+extern const char kLabHeatmapUsage[];
 
 }  // namespace tarnel::cli

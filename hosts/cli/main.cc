@@ -48,6 +48,15 @@ int main(int argc, char** argv) {
         }
         return cli::runImport(command);
     }
+    if (args[0] == "lab") {
+        cli::LabOptions options;
+        std::string error;
+        if (!cli::parseLabOptions({args.begin() + 1, args.end()}, options, error)) {
+            cli::printError(error);
+            return 2;
+        }
+        return cli::runLab(options);
+    }
     cli::printError("unknown command '" + args[0] + "' (see tarnel --help)");
 
     return 2;

@@ -6,8 +6,9 @@ const char kUsage[] =
     "usage: tarnel run [OPTIONS] CALL...   drive one control and save what it shows\n"
     "       tarnel import FILE --slot S --out FILE.y4m [--field FILE.mv] [OPTIONS]\n"
     "                                      write the frames (and field) an import uses\n"
+    "       tarnel lab VERB [OPTIONS]      the coding lab: frames, sweep, block, heatmap\n"
     "       tarnel info [--json]           print the control's type information\n"
-    "       tarnel --help | tarnel run --help | tarnel import --help\n"
+    "       tarnel --help | tarnel run --help | tarnel import --help | tarnel lab --help\n"
     "\n"
     "tarnel hosts the video-coding demonstration control on the command line. The control is\n"
     "created once, the calls are carried out in order, and every paint is rendered to an\n"
@@ -120,5 +121,90 @@ const char kImportUsage[] =
     "examples:\n"
     "  tarnel import lesson.mp4 --slot 2 --out lesson.y4m --field lesson.mv\n"
     "  tarnel import pan.yuv --size 1280x720 --rate 25 --slot 3 --start 2 --out pan.y4m\n";
+
+const char kLabUsage[] =
+    "usage: tarnel lab frames  --seq S --step Q [OPTIONS]   bits and quality of every frame\n"
+    "       tarnel lab sweep   --seq S --steps A-B [OPTIONS] rate and distortion over steps\n"
+    "       tarnel lab block   --seq S --frame I --block C,R --step Q [OPTIONS]\n"
+    "                                                        one block, step by step\n"
+    "       tarnel lab heatmap --seq S --frame I --step Q --of bits|sad|error --png FILE\n"
+    "                                                        a frame's blocks in colour\n"
+    "       tarnel lab VERB --help\n"
+    "\n"
+    "The lab runs the control's coder over the 25 frames of a sequence (S: 1 or synthetic, 2\n"
+    "or claire, 3 or basket) and reports, beside the bits, how good each decoded frame is:\n"
+    "MSE and PSNR against the source over the sequence's own area (352x288, or basket's\n"
+    "176x144 window). With the defaults (--loop open --estimate demo) its frames and bits\n"
+    "are exactly those of the control's modes 6 to 9.\n"
+    "\n"
+    "  --loop open      the error is formed against the previous source frame and added to\n"
+    "                   the previous decoded frame, as the control does: errors accumulate\n"
+    "  --loop closed    the error is formed against the previous decoded frame: they do not\n"
+    "  --estimate demo      the control's estimate: vector bits plus the Huffman bits of the\n"
+    "                       frame's level picture\n"
+    "  --estimate runlevel  (run, level, last) events of each 8x8 block in zig-zag order under\n"
+    "                       a Huffman code of the frame's events, plus one flag bit per block\n"
+    "Frame 0 is sent as its samples in both estimates. Outputs are written all or none, only\n"
+    "when the work succeeded; FILE '-' is standard output for CSV and JSON. The table is\n"
+    "printed on a terminal, or whenever no output is asked for.\n";
+
+const char kLabFramesUsage[] =
+    "usage: tarnel lab frames --seq S [--step Q] [--loop open|closed]\n"
+    "                         [--estimate demo|runlevel] [--csv FILE] [--json FILE]\n"
+    "                         [--plot FILE.png]\n"
+    "\n"
+    "Per frame: vector, level and total bits, MSE and PSNR (lossless when the MSE is 0), the\n"
+    "non-zero levels and the 8x8 blocks coded and skipped; per run the totals, the mean PSNR\n"
+    "over frames 1-24 and over all frames (lossless frames left out) and the bits per sample.\n"
+    "  --step Q       quantizer step, -32768 ... 32767 (default 8)\n"
+    "  --csv FILE     one row per frame, header row first\n"
+    "  --json FILE    one object: sequence, step, loop, estimate, frames[25], totals\n"
+    "  --plot FILE    PNG: stacked vector and level bits per frame, PSNR on a second axis\n"
+    "\n"
+    "example:\n"
+    "  tarnel lab frames --seq claire --step 8 --loop closed --plot claire-closed.png\n";
+
+const char kLabSweepUsage[] =
+    "usage: tarnel lab sweep --seq S --steps LIST [--loop open,closed]\n"
+    "                        [--estimate demo,runlevel] [--threads N] [--csv FILE]\n"
+    "                        [--plot FILE.png]\n"
+    "\n"
+    "One run per step, loop and estimate, on every core (or N threads), in step order: the\n"
+    "rate-distortion table. LIST is steps and ranges separated by commas (1-64, 2,4,8-12).\n"
+    "A progress bar is shown on a terminal.\n"
+    "  --csv FILE     header row, then step, loop, estimate, vectorBits, levelBits, totalBits,\n"
+    "                 meanPsnr (frames 1-24), meanPsnrAll, bitsPerSample per run\n"
+    "  --plot FILE    PNG: mean PSNR against bits per frame, one curve per loop and estimate\n"
+    "\n"
+    "example:\n"
+    "  tarnel lab sweep --seq claire --steps 1-64 --loop open,closed --plot rd.png\n";
+
+const char kLabBlockUsage[] =
+    "usage: tarnel lab block --seq S --frame I --block C,R [--step Q] [--loop open|closed]\n"
+    "                        [--estimate demo|runlevel] [--json FILE]\n"
+    "\n"
+    "One 8x8 block of frame I (1-24) as the coder took it: its vectors (four 4x4 vectors for\n"
+    "basket), SAD, vector and level bits, whether it was screened as zero without a\n"
+    "transform, and as 8x8 tables the source, the prediction the error is formed against,\n"
+    "the error, its DCT coefficients, levels, dequantized values, the reconstructed error,\n"
+    "the reference it is added to (the displaced previous decoded block) and the decoded\n"
+    "block. C, R count 8x8 blocks of the sequence's area: 0-43, 0-35 (basket: 0-21, 0-17).\n"
+    "  --json FILE    the same as one object (64-value arrays row-major)\n"
+    "\n"
+    "example:\n"
+    "  tarnel lab block --seq claire --frame 5 --block 10,12 --step 8\n";
+
+const char kLabHeatmapUsage[] =
+    "usage: tarnel lab heatmap --seq S --frame I --of bits|sad|error [--step Q]\n"
+    "                          [--loop open|closed] [--estimate demo|runlevel]\n"
+    "                          [--png FILE] [--csv FILE]\n"
+    "\n"
+    "One value per 8x8 block of frame I (1-24): its level bits under the frame's code, its\n"
+    "SAD against the prediction, or its squared error after decoding.\n"
+    "  --png FILE     the frame in grey with the values in colour over it, and the scale\n"
+    "  --csv FILE     one row per block row\n"
+    "\n"
+    "example:\n"
+    "  tarnel lab heatmap --seq claire --frame 5 --step 8 --of bits --png bits.png\n";
 
 }  // namespace tarnel::cli

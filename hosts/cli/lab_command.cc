@@ -1,0 +1,183 @@
+// `tarnel lab VERB`: the coding lab on the command line.
+#include <unistd.h>
+
+#include <memory>
+
+#include "hosts/cli/cli.h"
+#include "modes/modes.h"
+
+namespace tarnel::cli {
+
+namespace {
+
+class LabTone final : public Tone {
+public:
+    void sound(int32_t frequencyHz, int32_t durationMs) override {
+        std::fprintf(stderr, "tarnel: (tone %d Hz, %d ms)\n", frequencyHz, durationMs);
+    }
+};
+
+constexpr int kProgressWidth = 40;  // characters of the bar
+
+int fail(const std::string& message) {
+    printError(message);
+    return 2;
+}
+
+const char* verbUsage(LabVerb verb) {
+    switch (verb) {
+        case LabVerb::frames:
+            return kLabFramesUsage;
+        case LabVerb::sweep:
+            return kLabSweepUsage;
+        case LabVerb::block:
+            return kLabBlockUsage;
+        case LabVerb::heatmap:
+            return kLabHeatmapUsage;
+    }
+    return kLabUsage;
+}
+
+// The outputs a verb was asked for, claimed before any work.
+struct Outputs {
+    StagedFiles files;
+    bool toStdout = false;  // some output is "-"
+    bool any = false;
+
+    bool claim(const std::string& path, const char* role, StagedFiles::Kind kind,
+               std::string& error) {
+        if (path.empty()) return true;
+        any = true;
+        toStdout |= path == "-";
+        return files.claim(path, role, kind, error);
+    }
+    bool text(const std::string& path, const std::string& content, std::string& error) {
+        return path.empty() ||
+               files.stage(
+                   path, [&](FILE* f) { return writeBytes(f, content.data(), content.size()); },
+                   error);
+    }
+    bool png(const std::string& path, cairo_surface_t* surface, std::string& error) {
+        const bool staged = files.stage(
+            path, [&](FILE* f) { return writePng(f, surface); }, error);
+        cairo_surface_destroy(surface);
+        return staged;
+    }
+    // The table goes to a terminal, or anywhere when nothing else is written.
+    void print(const std::string& table) const {
+        if (!toStdout && (!any || isatty(STDOUT_FILENO))) std::fputs(table.c_str(), stdout);
+    }
+};
+
+lab::Settings settingsOf(const LabOptions& o) {
+    return {o.step, o.loops.front(), o.estimates.front()};
+}
+
+int frames(const LabOptions& o, const lab::Sequence& s, Outputs& out) {
+    std::string error;
+    const lab::RunResult run = lab::runTotals(s, settingsOf(o));
+    if (!out.text(o.csv, framesCsv(run), error) ||
+        !out.text(o.json, lab::runJson(run) + "\n", error) ||
+        (!o.plot.empty() && !out.png(o.plot, drawFramesPlot(run), error)) ||
+        !out.files.commit(error))
+        return fail(error);
+    out.print(framesTable(run));
+    return 0;
+}
+
+int sweep(const LabOptions& o, const lab::Sequence& s, Outputs& out) {
+    lab::SweepRequest request{o.steps, o.loops, o.estimates, o.threads};
+    const bool bar = isatty(STDERR_FILENO);
+    const std::vector<lab::RunResult> runs = lab::sweep(s, request, [&](size_t done, size_t total) {
+        if (!bar) return;
+        const int filled = int(done * kProgressWidth / total);
+        std::fprintf(stderr, "\rsweep [%s%s] %zu/%zu runs", std::string(filled, '#').c_str(),
+                     std::string(kProgressWidth - filled, '.').c_str(), done, total);
+        if (done == total) std::fputs("\n", stderr);
+    });
+    std::string error;
+    if (!out.text(o.csv, sweepCsv(runs), error) ||
+        (!o.plot.empty() && !out.png(o.plot, drawSweepPlot(runs), error)) ||
+        !out.files.commit(error))
+        return fail(error);
+    out.print(sweepTable(runs));
+    return 0;
+}
+
+int block(const LabOptions& o, const lab::Sequence& s, Outputs& out) {
+    const lab::Run run(s, settingsOf(o));
+    const auto [col, row] = *o.block;
+    const auto report = lab::inspectBlock(run, *o.frame, col, row);
+    if (!report) return fail("--block: no such block");  // checked before the run
+    std::string error;
+    if (!out.text(o.json, lab::blockJson(*report, run.result()) + "\n", error) ||
+        !out.files.commit(error))
+        return fail(error);
+    out.print(blockText(*report, run.result()));
+    return 0;
+}
+
+int heatmap(const LabOptions& o, const lab::Sequence& s, Outputs& out) {
+    const lab::Run run(s, settingsOf(o));
+    const lab::BlockMaps& maps = run.maps(*o.frame);
+    const std::vector<int64_t> values = lab::mapValues(maps, *o.of);
+    static const char* const kUnits[] = {"level bits", "SAD", "squared error"};
+    const char* unit = kUnits[int(*o.of)];
+    std::string error;
+    if (!out.text(o.csv, heatCsv(values, maps.cols), error)) return fail(error);
+    if (!o.png.empty()) {
+        const HeatMapPicture picture{&s.frames[*o.frame],
+                                     s.windowed,
+                                     maps.cols,
+                                     maps.rows,
+                                     &values,
+                                     labTitle(run.result()) + ", frame " +
+                                         std::to_string(*o.frame) + ": " + unit + " per block",
+                                     unit};
+        if (!out.png(o.png, drawHeatMap(picture), error)) return fail(error);
+    }
+    if (!out.files.commit(error)) return fail(error);
+    out.print(heatTable(values, maps.cols));
+    return 0;
+}
+
+}  // namespace
+
+int runLab(const LabOptions& o) {
+    if (o.help) {
+        const bool verbKnown = int(o.verb) >= 0 && int(o.verb) <= int(LabVerb::heatmap);
+        std::fputs(verbKnown ? verbUsage(o.verb) : kLabUsage, stdout);
+        return 0;
+    }
+    Outputs out;
+    std::string error;
+    if (!out.claim(o.csv, "--csv", StagedFiles::kText, error) ||
+        !out.claim(o.json, "--json", StagedFiles::kText, error) ||
+        !out.claim(o.plot, "--plot", StagedFiles::kBinary, error) ||
+        !out.claim(o.png, "--png", StagedFiles::kBinary, error))
+        return fail(error);
+    LabTone tone;
+    const auto bank = std::make_unique<FrameBank>(carriedData(), tone);
+    const lab::Sequence s = *lab::bankSequence(*bank, *o.sequence);
+    if (o.block) {
+        const int cols = areaBlockCols(s.windowed), rows = areaBlockRows(s.windowed);
+        if (o.block->first >= cols || o.block->second >= rows)
+            return fail("--block: " + std::to_string(o.block->first) + "," +
+                        std::to_string(o.block->second) + " lies outside " +
+                        lab::sequenceName(s.number) + "'s " + std::to_string(cols) + " x " +
+                        std::to_string(rows) + " blocks");
+    }
+    switch (o.verb) {
+        case LabVerb::frames:
+            return frames(o, s, out);
+        case LabVerb::sweep:
+            return sweep(o, s, out);
+        case LabVerb::block:
+            return block(o, s, out);
+        case LabVerb::heatmap:
+            return heatmap(o, s, out);
+    }
+    return 2;
+}
+
+}  // namespace tarnel::cli

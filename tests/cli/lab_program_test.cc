@@ -1,0 +1,166 @@
+// `tarnel lab` as a user runs it: the files its verbs write hold the fields other tools read,
+// its numbers are the control's, and a bad argument writes nothing.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tests/cli/temp_dir.h"
+
+namespace tarnel::cli {
+namespace {
+
+class LabProgram : public TempDir {
+protected:
+    // Runs tarnel with `args` (shell words, already quoted where needed) in the test's folder.
+    int tarnel(const std::string& args) {
+        const std::string cmd = "cd '" + dir + "' && '" TARNEL_BINARY_DIR "/bin/tarnel' " + args +
+                                " >stdout.log 2>stderr.log";
+        const int status = std::system(cmd.c_str());
+        out = read("stdout.log");
+        err = read("stderr.log");
+        std::remove((dir + "/stdout.log").c_str());
+        std::remove((dir + "/stderr.log").c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string read(const std::string& name) const {
+        std::ifstream in(dir + "/" + name, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    std::string out, err;
+};
+
+// The value after "key": in compact JSON, up to the next comma or bracket.
+std::vector<std::string> valuesOf(const std::string& json, const std::string& key) {
+    std::vector<std::string> values;
+    const std::string needle = "\"" + key + "\":";
+    for (size_t at = json.find(needle); at != std::string::npos; at = json.find(needle, at + 1)) {
+        const size_t start = at + needle.size();
+        values.push_back(json.substr(start, json.find_first_of(",}]", start) - start));
+    }
+    return values;
+}
+
+TEST_F(LabProgram, FramesJsonIsTheControlsLabels) {
+    ASSERT_EQ(tarnel("lab frames --seq basket --step 8 --json f.json --csv f.csv"), 0) << err;
+    ASSERT_EQ(tarnel("run 'kovCommand buffout[0] stream seq[3],8' paint --labels labels.txt"), 0)
+        << err;
+    const std::string json = read("f.json");
+    for (const char* key : {"sequence", "step", "loop", "estimate", "frames"})
+        EXPECT_EQ(valuesOf(json, key).size(), 1u) << key;
+    EXPECT_EQ(valuesOf(json, "loop")[0], "\"open\"");
+    const auto total = valuesOf(json, "totalBits");
+    ASSERT_EQ(total.size(), 26u);  // 25 frames and the run's totals
+    std::istringstream labels(read("labels.txt"));
+    std::string line;
+    for (int i = 0; i < 25 && std::getline(labels, line); ++i)
+        EXPECT_EQ(total[i] + " bits", line) << "frame " << i;
+    // Frame 0 is the source: lossless, PSNR null.
+    EXPECT_EQ(valuesOf(json, "psnr")[0], "null");
+    EXPECT_EQ(valuesOf(json, "lossless")[0], "true");
+    EXPECT_EQ(valuesOf(json, "lossless")[1], "false");
+
+    const std::string csv = read("f.csv");
+    EXPECT_EQ(csv.substr(0, csv.find('\n')),
+              "frame,vectorBits,levelBits,totalBits,mse,psnr,lossless,nonZeroLevels,blocksCoded,"
+              "blocksSkipped");
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 26);
+}
+
+TEST_F(LabProgram, SweepCsvHasOneRowPerRunInStepOrder) {
+    ASSERT_EQ(tarnel("lab sweep --seq 3 --steps 6-8 --loop open,closed --estimate demo,runlevel "
+                     "--csv s.csv --plot s.png"),
+              0)
+        << err;
+    std::istringstream csv(read("s.csv"));
+    std::string line;
+    std::getline(csv, line);
+    EXPECT_TRUE(line.starts_with("step,loop,estimate,")) << line;
+    EXPECT_NE(line.find(",totalBits,"), std::string::npos);
+    EXPECT_NE(line.find(",meanPsnr,"), std::string::npos);
+    std::vector<std::string> rows;
+    while (std::getline(csv, line)) {
+        // step, loop and estimate: the first three fields.
+        size_t end = 0;
+        for (int field = 0; field < 3; ++field) end = line.find(',', end) + 1;
+        rows.push_back(line.substr(0, end));
+    }
+    const std::vector<std::string> expected = {
+        "6,open,demo,", "6,open,runlevel,", "6,closed,demo,", "6,closed,runlevel,",
+        "7,open,demo,", "7,open,runlevel,", "7,closed,demo,", "7,closed,runlevel,",
+        "8,open,demo,", "8,open,runlevel,", "8,closed,demo,", "8,closed,runlevel,"};
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(read("s.png").substr(1, 3), "PNG");
+}
+
+TEST_F(LabProgram, BlockJsonHoldsEveryStep) {
+    ASSERT_EQ(tarnel("lab block --seq basket --frame 5 --block 10,12 --step 8 --loop closed "
+                     "--json b.json"),
+              0)
+        << err;
+    const std::string json = read("b.json");
+    for (const char* key : {"sad", "vectorBits", "levelBits", "screened"})
+        EXPECT_EQ(valuesOf(json, key).size(), 1u) << key;
+    for (const char* key : {"source", "prediction", "error", "coefficients", "levels",
+                            "dequantized", "reconstructedError", "reference", "decoded"}) {
+        const size_t at = json.find("\"" + std::string(key) + "\":[");
+        ASSERT_NE(at, std::string::npos) << key;
+        const std::string array = json.substr(at, json.find(']', at) - at);
+        EXPECT_EQ(std::count(array.begin(), array.end(), ','), 63) << key;
+    }
+    // Basket's 8x8 block holds four 4x4 vectors.
+    const size_t at = json.find("\"vectors\":[");
+    ASSERT_NE(at, std::string::npos);
+    const std::string vectors = json.substr(at, json.find("]]", at) - at);
+    EXPECT_EQ(std::count(vectors.begin(), vectors.end(), '['), 5);
+}
+
+TEST_F(LabProgram, HeatmapWritesPictureAndValues) {
+    ASSERT_EQ(tarnel("lab heatmap --seq claire --frame 5 --step 8 --of sad --png h.png --csv "
+                     "h.csv"),
+              0)
+        << err;
+    EXPECT_EQ(read("h.png").substr(1, 3), "PNG");
+    const std::string csv = read("h.csv");
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 36);
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), ','), 36 * 43);
+}
+
+TEST_F(LabProgram, BadArgumentsWriteNothing) {
+    const char* bad[] = {
+        "lab",
+        "lab frames --step 8 --json a.json",
+        "lab frames --seq 4 --json a.json",
+        "lab frames --seq claire --step 40000 --json a.json",
+        "lab frames --seq claire --loop both --json a.json",
+        "lab sweep --seq claire --steps 8-1 --csv a.csv",
+        "lab block --seq basket --frame 5 --block 22,0 --json a.json",
+        "lab block --seq claire --frame 25 --block 0,0 --json a.json",
+        "lab heatmap --seq claire --frame 5 --of noise --png a.png",
+        "lab frames --seq claire --json a.json --csv a.json",
+        "lab frames --seq claire --plot a.png extra",
+    };
+    for (const char* args : bad) {
+        EXPECT_EQ(tarnel(args), 2) << args;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << args << ": " << err;
+        EXPECT_TRUE(err.starts_with("tarnel: ")) << err;
+        EXPECT_TRUE(out.empty()) << args;
+        EXPECT_TRUE(files().empty()) << args;
+    }
+}
+
+TEST_F(LabProgram, EveryVerbHasItsHelp) {
+    for (const char* verb : {"frames", "sweep", "block", "heatmap"}) {
+        ASSERT_EQ(tarnel(std::string("lab ") + verb + " --help"), 0);
+        EXPECT_TRUE(out.starts_with(std::string("usage: tarnel lab ") + verb)) << out;
+        EXPECT_NE(out.find("example:"), std::string::npos);
+    }
+    ASSERT_EQ(tarnel("lab --help"), 0);
+    EXPECT_NE(out.find("tarnel lab heatmap"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarnel::cli

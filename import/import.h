@@ -85,6 +85,10 @@ struct SlotFrames {
 // Called after each frame made ready (done of total); returning false cancels.
 using ImportProgress = std::function<bool(int done, int total)>;
 
+// BT.601 studio-range luma of R, G, B, A pixels (rows without gaps), as a decoder's luma
+// plane would hold it: Y = 16 + (66 R + 129 G + 25 B + 128) / 256, rounded down (16 ... 235).
+void lumaFromRgba(const uint8_t* rgba, int width, int height, uint8_t* luma);
+
 // Picks and scales the slot's 25 frames out of a clip read by readY4m or readRawYuv.
 bool slotFramesFromClip(const LumaClip& clip, const ImportSlot& slot, double start,
                         SlotFrames& frames, std::string& error,
@@ -118,6 +122,12 @@ struct FieldReport {
 // searched; returning false cancels (false, field unspecified).
 bool searchSlotField(const SlotFrames& frames, SearchMethod method, MotionField& field,
                      FieldReport& report, const ImportProgress& progress = {});
+
+// The same one frame at a time, for hosts that report progress between frames: frame f
+// (1 ... 24) of the field; then measureSlotField over the whole field fills the report's sums.
+SearchWork searchSlotFrame(const SlotFrames& frames, SearchMethod method, int f,
+                           MotionField& field);
+void measureSlotField(const SlotFrames& frames, const MotionField& field, FieldReport& report);
 
 // The frames as a `.y4m` at the slot's size and rate (4:2:0 with neutral chroma, so any
 // player shows them as they are imported); reading it back gives the same frames.

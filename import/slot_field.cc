@@ -37,23 +37,33 @@ const char* searchMethodName(SearchMethod method) {
     return "";
 }
 
-bool searchSlotField(const SlotFrames& frames, SearchMethod method, MotionField& field,
-                     FieldReport& report, const ImportProgress& progress) {
+SearchWork searchSlotFrame(const SlotFrames& frames, SearchMethod method, int f,
+                           MotionField& field) {
     const ImportSlot& slot = *frames.slot;
-    const MotionSearch search = slotSearch(slot, method);
-    report = {};
-    report.method = method;
-    std::memset(field.vectors[0], 0, sizeof field.vectors[0]);
-    for (int f = 1; f < kFrameCount; ++f) {
-        const LumaPlane current{frames.frame(f), slot.width, slot.height, slot.width};
-        const LumaPlane reference{frames.frame(f - 1), slot.width, slot.height, slot.width};
-        report.work += estimateFrameMotion(current, reference, search, &field.vectors[f][0][0]);
-        if (progress && !progress(f, kFrameCount - 1)) return false;
-    }
-    const FieldCost cost =
-        measureField(frames.samples.data(), slot.width, slot.height, search.blockSize, field);
+    if (f == 1) std::memset(field.vectors[0], 0, sizeof field.vectors[0]);
+    const LumaPlane current{frames.frame(f), slot.width, slot.height, slot.width};
+    const LumaPlane reference{frames.frame(f - 1), slot.width, slot.height, slot.width};
+    return estimateFrameMotion(current, reference, slotSearch(slot, method),
+                               &field.vectors[f][0][0]);
+}
+
+void measureSlotField(const SlotFrames& frames, const MotionField& field, FieldReport& report) {
+    const ImportSlot& slot = *frames.slot;
+    const FieldCost cost = measureField(frames.samples.data(), slot.width, slot.height,
+                                        slotSearch(slot, report.method).blockSize, field);
     report.sadWithZero = cost.withZero;
     report.sadWithVectors = cost.withVectors;
+}
+
+bool searchSlotField(const SlotFrames& frames, SearchMethod method, MotionField& field,
+                     FieldReport& report, const ImportProgress& progress) {
+    report = {};
+    report.method = method;
+    for (int f = 1; f < kFrameCount; ++f) {
+        report.work += searchSlotFrame(frames, method, f, field);
+        if (progress && !progress(f, kFrameCount - 1)) return false;
+    }
+    measureSlotField(frames, field, report);
     return true;
 }
 

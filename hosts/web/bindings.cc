@@ -14,6 +14,7 @@
 #include "control/control.h"
 #include "control/shell/shell.h"
 #include "hosts/web/display_list.h"
+#include "hosts/web/web_control.h"
 #include "json/json.h"
 #include "platform/recording.h"
 
@@ -51,6 +52,11 @@ struct WebControl {
 };
 
 }  // namespace
+
+CtarnelCtrl& controlOfHandle(void* handle) {
+    return static_cast<WebControl*>(handle)->shell->control;
+}
+
 }  // namespace tarnel
 
 using namespace tarnel;

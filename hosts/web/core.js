@@ -228,6 +228,18 @@ export class CoreControl {
     return this.#core.HEAP16.slice(start, start + CANVAS_WIDTH * CANVAS_HEIGHT);
   }
 
+  // Sequence 2 or 3 becomes what `pending` (a CoreImport) holds; throws, with the control
+  // unchanged, when it does not fit.
+  importSequence(pending) {
+    if (!this.#handle) throw new DOMException('the control was released', 'InvalidStateError');
+    pending.commit(this.#handle);
+  }
+
+  // The carried sequences again in both slots.
+  restore() {
+    this.#core._tarnel_restore(this.#handle);
+  }
+
   // Version and extent (0.01 mm) through the control's property exchange.
   saveState(width, height) {
     return this.#state(this.#core._tarnel_save_state(this.#handle, width, height));

@@ -56,6 +56,43 @@ export interface TarnelControlEventMap extends HTMLElementEventMap {
   error: CustomEvent<unknown>;
   /** The control sounded a tone. */
   tone: CustomEvent<TarnelToneDetail>;
+  /** An importVideo call read, decoded or searched one more frame. */
+  progress: CustomEvent<TarnelImportProgress>;
+}
+
+export interface TarnelImportOptions {
+  /** 2: in place of claire (352 x 288, 15 fps); 3: in place of basket (176 x 144, 30 fps,
+   *  shown in its window). */
+  slot: 2 | 3;
+  /** Seconds into the clip where the 25 frames start; default 0. */
+  start?: number;
+  /** How the motion field is found: "full" (default, exact), or "three-step" or "diamond"
+   *  (from the zero vector, far fewer candidates). */
+  search?: 'full' | 'three-step' | 'diamond';
+  /** Aborting cancels the import; the control keeps what it had. */
+  signal?: AbortSignal;
+}
+
+export interface TarnelImportProgress {
+  /** "reading" a .y4m (all 25 frames at once), "decoding" other video frame by frame, then
+   *  "searching" frames 1 ... 24 of the field. */
+  phase: 'reading' | 'decoding' | 'searching';
+  done: number;
+  total: number;
+}
+
+export interface TarnelImportResult {
+  slot: 2 | 3;
+  start: number;
+  search: 'full' | 'three-step' | 'diamond';
+  /** Sum of absolute differences over frames 1 ... 24 with (0, 0) everywhere, and with the
+   *  searched field; the gain of the field over zero vectors in per cent. */
+  sadWithZero: number;
+  sadWithVectors: number;
+  gainPercent: number;
+  /** SAD computations the search made, and the candidate vectors it considered. */
+  evaluations: number;
+  candidates: number;
 }
 
 export class TarnelControl extends HTMLElement {
@@ -90,6 +127,16 @@ export class TarnelControl extends HTMLElement {
 
   /** What `txt` would select if sent by kovCommand; sends nothing. Throws before `ready`. */
   readCommand(txt: string): TarnelCommandReading;
+
+  /** Sequence `options.slot` becomes 25 frames of `source` (a File, Blob or URL; a .y4m is read
+   *  by the module's own reader, any other video decoded by the browser) at the slot's rate
+   *  from `options.start`, each frame's luma scaled to cover the slot, with its motion field
+   *  searched; every later mode and copy uses it until another import or `restore`. Rejects
+   *  with a message naming the problem (too short, not video, malformed, absurd size, bad
+   *  slot), or with the signal's reason when aborted; the control then keeps what it had. */
+  importVideo(source: Blob | string | URL, options: TarnelImportOptions): Promise<TarnelImportResult>;
+  /** The carried sequences again in both slots. Throws before `ready`. */
+  restore(): void;
 
   saveState(): TarnelState;
   /** The extent is cut to 0 ... 16 times the canvas size (0.01 mm); the size follows it. */

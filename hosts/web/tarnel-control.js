@@ -7,6 +7,7 @@ import {
   CANVAS_HEIGHT, CANVAS_WIDTH, CoreControl, FRAME_COUNT, HUNDREDTHS_MM_PER_PX, Op, loadCore,
 } from './core.js';
 import { showAboutBox, showPropertyFrame } from './dialogs.js';
+import { importVideo } from './import.js';
 import { Replay } from './replay.js';
 import table from './typeinfo.js';
 
@@ -169,6 +170,29 @@ export class TarnelControl extends HTMLElement {
     if (this.#settled) return;
     this.#settled = true;
     this.#rejectReady(new DOMException('the element left the page before it was ready', 'AbortError'));
+  }
+
+  // ---- Your own video ---------------------------------------------------------------------
+
+  // Sequence `options.slot` (2 or 3) becomes 25 frames of `source` (a File, Blob or URL) at the
+  // slot's rate from `options.start` seconds, with its field searched by `options.search`
+  // ("full", "three-step" or "diamond"), for every later call, until another import or
+  // restore. `progress` events say how far it is; `options.signal` cancels. Rejects, with the
+  // control as it was, when the source cannot be imported.
+  async importVideo(source, options = {}) {
+    if (!this.#control && !this.#loading && !this.isConnected) {
+      throw new DOMException('the element is not in a document', 'InvalidStateError');
+    }
+    await this.ready;
+    if (!this.#control) throw new DOMException('the control was released', 'InvalidStateError');
+    return importVideo(await loadCore(), this.#control, source, options, (detail) =>
+      this.dispatchEvent(new CustomEvent('progress', { detail })));
+  }
+
+  // The carried sequences again in both slots.
+  restore() {
+    if (!this.#control) throw new DOMException('the control is not ready', 'InvalidStateError');
+    this.#control.restore();
   }
 
   // Moving the element within the page keeps its control; removing it releases the control.

@@ -26,16 +26,16 @@ inline int16_t compensateSample(Compensation kind, int16_t d, int16_t p) {
 void compensateEdgeBlock(Picture& destination, int64_t x0, int64_t y0, const Picture& reference,
                          int64_t rx, int64_t ry, int size, Compensation kind);
 
-// Visits the 36 x 44 blocks in raster order, each with the next vector. A block whose
+// Visits the grid's blocks in raster order, each with the next vector. A block whose
 // reference lies inside the reference picture (one test per block) goes to
 // block(dst, dstStride, ref, refStride) on plain row pointers; the rare others to the edge loop.
 template <class Block>
 void compensateFrame(Picture& destination, const Picture& reference, const MotionVector* vectors,
                      const BlockGrid& grid, Compensation kind, Block block) {
     const int size = grid.size;
-    for (int by = 0; by < kBlockRows; ++by) {
+    for (int by = 0; by < grid.rows; ++by) {
         const int64_t y0 = grid.originY + int64_t(size) * by;
-        for (int bx = 0; bx < kBlockCols; ++bx) {
+        for (int bx = 0; bx < grid.cols; ++bx) {
             const MotionVector v = *vectors++;
             const int64_t x0 = grid.originX + int64_t(size) * bx;
             const int64_t rx = x0 + v.dx;

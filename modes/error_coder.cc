@@ -27,8 +27,9 @@ void codeErrorFast(Picture& error, int16_t step, Picture* levels) {
     const DctBlockKernel inverse = kernels().dct->inverse;
     const auto inDeadZone = kernels().deadZone->inDeadZone;
     const ptrdiff_t stride = error.width;
-    for (int y = 0; y < kCanvasHeight; y += kDctSize) {
-        for (int x = 0; x < kCanvasWidth; x += kDctSize) {
+    // Whole blocks of the picture; a partial edge block is left as it is.
+    for (int y = 0; y + kDctSize <= error.height; y += kDctSize) {
+        for (int x = 0; x + kDctSize <= error.width; x += kDctSize) {
             int16_t* block = error.rows[y] + x;
             int16_t* shown = levels ? levels->rows[y] + x : nullptr;
             if (inDeadZone(block, stride, limit)) {

@@ -9,8 +9,9 @@
 
 namespace tarnel {
 
-// Codes the 352x288 `error` with `step`, reconstructed in place; when `levels` (352x288) is
-// given it receives each level + 128, clipped to 0..255.
+// Codes the whole 8x8 blocks of `error` with `step`, reconstructed in place (a partial edge
+// block stays as it is); when `levels` (of the same size) is given it receives each level
+// + 128, clipped to 0..255.
 using ErrorCoder = void (*)(Picture& error, int16_t step, Picture* levels);
 
 // Whole-picture passes: forward transform, the block-wise reference quantize pass, inverse.

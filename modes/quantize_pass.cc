@@ -20,8 +20,8 @@ void scatterBlock(const int16_t* block, int x, int y, Picture& picture) {
 
 void quantizePassReference(int16_t step, Picture& coefficients, Picture* levels) {
     int16_t block[kDctBlockSamples];
-    for (int y = 0; y < kCanvasHeight; y += kDctSize) {
-        for (int x = 0; x < kCanvasWidth; x += kDctSize) {
+    for (int y = 0; y + kDctSize <= coefficients.height; y += kDctSize) {
+        for (int x = 0; x + kDctSize <= coefficients.width; x += kDctSize) {
             gatherBlock(coefficients, x, y, block);
             quantizeBlock(step, 0, block);
             if (levels) scatterBlock(block, x, y, *levels);
@@ -31,7 +31,7 @@ void quantizePassReference(int16_t step, Picture& coefficients, Picture* levels)
     }
     if (levels) {
         levels->addConstant(128);
-        levels->clip(0, 255, 0, 0, kCanvasWidth, kCanvasHeight);
+        levels->clip(0, 255, 0, 0, int16_t(levels->width), int16_t(levels->height));
     }
 }
 

@@ -8,9 +8,9 @@
 
 namespace tarnel {
 
-// Quantizes `coefficients` (352x288) with `step` and reconstructs them in place, block by
-// block through quantizeBlock / dequantizeBlock; when `levels` (352x288) is given it receives
-// each level + 128, clipped to 0..255.
+// Quantizes the whole 8x8 blocks of `coefficients` with `step` and reconstructs them in place,
+// block by block through quantizeBlock / dequantizeBlock; when `levels` (of the same size) is
+// given it receives each level + 128, clipped to 0..255.
 void quantizePassReference(int16_t step, Picture& coefficients, Picture* levels);
 
 }  // namespace tarnel

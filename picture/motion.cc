@@ -1,4 +1,4 @@
-// Block-wise motion compensation over a 36 x 44 grid of blocks.
+// Block-wise motion compensation over a grid of blocks.
 #include "kernels/kernels.h"
 
 namespace tarnel {

@@ -54,19 +54,22 @@ struct MotionVector {
     int32_t dy;
 };
 
-// The 36 x 44 blocks a frame's vectors apply to: block (bx, by) covers columns
+// The blocks a frame's vectors apply to, cols x rows of them: block (bx, by) covers columns
 // originX + size*bx ... + size-1 and rows originY + size*by ... + size-1.
 struct BlockGrid {
     int size;
     int originX;
     int originY;
+    int cols;
+    int rows;
 };
-inline constexpr BlockGrid kCanvasGrid{8, 0, 0};
-inline constexpr BlockGrid kWindowGrid{4, kWindowX, kWindowY};
+// The control's two grids: 8x8 blocks over the canvas, 4x4 over the window.
+inline constexpr BlockGrid kCanvasGrid{8, 0, 0, kBlockCols, kBlockRows};
+inline constexpr BlockGrid kWindowGrid{4, kWindowX, kWindowY, kBlockCols, kBlockRows};
 
 enum class Compensation { subtract, copy, add };
 
-// For every block of the grid, in raster order with the next of the frame's 36 x 44 vectors:
+// For every block of the grid, in raster order with the next of its cols x rows vectors:
 // destination block (-|=|+) reference block displaced by the vector, in wrapping 16-bit
 // arithmetic. Reference positions outside the reference picture read its nearest edge sample.
 // Destination samples outside the grid's area are untouched.

@@ -154,5 +154,29 @@ TEST(ErrorCoder, FastMatchesReference) {
     }
 }
 
+// The coders work on the picture they are given: the whole blocks of a 20 x 12 picture are
+// coded alike by both, and its partial edge blocks are left as they were.
+TEST(ErrorCoder, CodesTheWholeBlocksOfAnyPicture) {
+    Picture fast(20, 12), reference(20, 12), before(20, 12);
+    Picture fastLevels(20, 12), referenceLevels(20, 12);
+    std::mt19937 random(4);
+    for (int i = 0; i < before.samples(); ++i)
+        before.data()[i] = int16_t(int(random() % 201) - 100);
+    fast.assign(before);
+    reference.assign(before);
+    codeErrorFast(fast, 3, &fastLevels);
+    codeErrorReference(reference, 3, &referenceLevels);
+    for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x < 20; ++x) {
+            ASSERT_EQ(fast.rows[y][x], reference.rows[y][x]) << x << "," << y;
+            if (x < 16 && y < 8) {
+                ASSERT_EQ(fastLevels.rows[y][x], referenceLevels.rows[y][x]) << x << "," << y;
+            } else {
+                ASSERT_EQ(fast.rows[y][x], before.rows[y][x]) << x << "," << y;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tarnel

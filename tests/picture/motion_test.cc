@@ -33,6 +33,29 @@ TEST_F(MotionCompensation, ZeroFieldCopyReproducesTheReference) {
     }
 }
 
+// The grid comes from the argument: a grid of 3 x 2 blocks of 4 at (8, 4) on a small picture
+// writes exactly its 12 x 8 samples, with the vectors taken in raster order.
+TEST(MotionCompensationGrid, SmallGridWritesOnlyItsBlocks) {
+    Picture reference(24, 16), destination(24, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 24; ++x) reference.rows[y][x] = int16_t(100 * y + x);
+    const BlockGrid grid{4, 8, 4, 3, 2};
+    std::vector<MotionVector> vectors(6, MotionVector{0, 0});
+    vectors[4] = {1, -1};  // block (1, 1)
+    destination.fill(-1);
+    motionCompensate(destination, reference, vectors.data(), grid, Compensation::copy);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 24; ++x) {
+            const bool inside = x >= 8 && x < 20 && y >= 4 && y < 12;
+            const bool moved = x >= 12 && x < 16 && y >= 8 && y < 12;
+            const int16_t expected = !inside ? -1
+                                     : moved ? reference.rows[y - 1][x + 1]
+                                             : reference.rows[y][x];
+            ASSERT_EQ(destination.rows[y][x], expected) << x << "," << y;
+        }
+    }
+}
+
 TEST_F(MotionCompensation, ZeroFieldSubtractOfIdenticalPicturesIsZero) {
     destination.assign(reference);
     compensate(kCanvasGrid, Compensation::subtract);

@@ -69,11 +69,22 @@ bool takeImportOption(const std::vector<std::string>& args, size_t& i, ImportSet
 // The value of --import: S=FILE.
 bool parseImportRequest(const std::string& value, ImportRequest& request, std::string& error);
 
+// Adds `request` unless its slot is already taken.
+bool addImport(const ImportRequest& request, std::vector<ImportRequest>& imports,
+               std::string& error);
+// The import settings need an import to apply to.
+bool checkImportSettings(const std::vector<ImportRequest>& imports, const ImportSettings& settings,
+                         std::string& error);
+
 struct ImportedClip {
     SlotFrames frames;
     std::unique_ptr<MotionField> field;
     FieldReport report;
 };
+// Imports each clip into `bank` (a control's or the lab's), all or none.
+bool importInto(const std::vector<ImportRequest>& imports, const ImportSettings& settings,
+                FrameBank& bank, std::string& error);
+
 // Reads the file by what it holds (a y4m header, or raw frames when --size is given, else
 // whatever FFmpeg reads), takes the slot's 25 frames and searches their field; a progress bar
 // on standard error when it is a terminal. Errors name the file.
@@ -255,6 +266,8 @@ struct LabOptions {
     std::optional<lab::MapOf> of;
     unsigned threads = 0;
     std::string csv, json, plot, png;
+    std::vector<ImportRequest> imports;  // at most one per slot; `--seq FILE` adds 2=FILE
+    ImportSettings importSettings;
     bool help = false;
 };
 

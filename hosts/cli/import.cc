@@ -155,6 +155,27 @@ bool parseImportRequest(const std::string& value, ImportRequest& request, std::s
     return parseSlot("--import", value.substr(0, equals), request.slot, error);
 }
 
+bool addImport(const ImportRequest& request, std::vector<ImportRequest>& imports,
+               std::string& error) {
+    for (const ImportRequest& other : imports)
+        if (other.slot == request.slot)
+            return fail(error,
+                        "--import: slot " + std::to_string(request.slot) + " is given twice");
+    imports.push_back(request);
+    return true;
+}
+
+bool checkImportSettings(const std::vector<ImportRequest>& imports, const ImportSettings& settings,
+                         std::string& error) {
+    const ImportSettings unset;
+    if (imports.empty() && (settings.start != unset.start || settings.search != unset.search ||
+                            settings.width || settings.rate.num))
+        return fail(error,
+                    "--start, --search, --size and --rate apply to --import S=FILE, which is not "
+                    "given");
+    return true;
+}
+
 bool importClip(const ImportRequest& request, const ImportSettings& settings, ImportedClip& clip,
                 std::string& error) {
     const ImportSlot& slot = *importSlot(request.slot);
@@ -185,6 +206,17 @@ bool importClip(const ImportRequest& request, const ImportSettings& settings, Im
     FieldReport report;
     searchSlotField(frames, settings.search, *field, report, bar.phase("searching"));
     clip = {std::move(frames), std::move(field), report};
+    return true;
+}
+
+bool importInto(const std::vector<ImportRequest>& imports, const ImportSettings& settings,
+                FrameBank& bank, std::string& error) {
+    std::vector<ImportedClip> clips(imports.size());
+    for (size_t i = 0; i < clips.size(); ++i)
+        if (!importClip(imports[i], settings, clips[i], error)) return false;
+    for (const ImportedClip& clip : clips)
+        if (!bank.importSequence(clip.frames.slot->number, clip.frames.samples, *clip.field, error))
+            return false;
     return true;
 }
 

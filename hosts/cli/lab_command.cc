@@ -151,6 +151,7 @@ int runLab(const LabOptions& o) {
     }
     Outputs out;
     std::string error;
+    for (const ImportRequest& clip : o.imports) out.files.addInput(clip.file, "--import");
     if (!out.claim(o.csv, "--csv", StagedFiles::kText, error) ||
         !out.claim(o.json, "--json", StagedFiles::kText, error) ||
         !out.claim(o.plot, "--plot", StagedFiles::kBinary, error) ||
@@ -158,6 +159,7 @@ int runLab(const LabOptions& o) {
         return fail(error);
     LabTone tone;
     const auto bank = std::make_unique<FrameBank>(carriedData(), tone);
+    if (!importInto(o.imports, o.importSettings, *bank, error)) return fail(error);
     const lab::Sequence s = *lab::bankSequence(*bank, *o.sequence);
     if (o.block) {
         const int cols = areaBlockCols(s.windowed), rows = areaBlockRows(s.windowed);

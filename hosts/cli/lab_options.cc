@@ -1,4 +1,6 @@
 // The options of `tarnel lab VERB`.
+#include <sys/stat.h>
+
 #include <charconv>
 
 #include "hosts/cli/cli.h"
@@ -122,6 +124,20 @@ bool parseLabOptions(const std::vector<std::string>& args, LabOptions& options,
             options.help = true;
             continue;
         }
+        bool taken = false;
+        if (!takeImportOption(args, i, options.importSettings, taken, error)) return false;
+        if (taken) continue;
+        if (a == "--import") {
+            if (i + 1 >= args.size()) {
+                error = name + ": --import needs a value";
+                return false;
+            }
+            ImportRequest request;
+            if (!parseImportRequest(args[++i], request, error) ||
+                !addImport(request, options.imports, error))
+                return false;
+            continue;
+        }
         if (!a.starts_with("--") || !takes(options.verb, a)) {
             error = name + ": unknown " + (a.starts_with("--") ? "option" : "argument") + " '" + a +
                     "' (see tarnel " + name + " --help)";
@@ -135,8 +151,15 @@ bool parseLabOptions(const std::vector<std::string>& args, LabOptions& options,
         int64_t n;
         if (a == "--seq") {
             options.sequence = lab::parseSequence(v);
+            // Any other word names a clip, imported into slot 2 and used as sequence 2.
+            struct stat file;
+            if (!options.sequence && stat(v.c_str(), &file) == 0) {
+                if (!addImport({kCifSequence, v}, options.imports, error)) return false;
+                options.sequence = kCifSequence;
+            }
             if (!options.sequence) {
-                error = "--seq: '" + v + "' is not a sequence (1, 2, 3, synthetic, claire, basket)";
+                error = "--seq: '" + v +
+                        "' is neither a sequence (1, 2, 3, synthetic, claire, basket) nor a file";
                 return false;
             }
         } else if (a == "--step") {
@@ -190,6 +213,7 @@ bool parseLabOptions(const std::vector<std::string>& args, LabOptions& options,
         }
     }
     if (options.help) return true;
+    if (!checkImportSettings(options.imports, options.importSettings, error)) return false;
     auto missing = [&](const char* what) {
         error = name + " needs " + what + " (see tarnel " + name + " --help)";
         return false;

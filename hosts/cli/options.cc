@@ -52,13 +52,9 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& options,
                 error = "--import needs a value (see tarnel run --help)";
                 return false;
             }
-            if (!parseImportRequest(args[++i], request, error)) return false;
-            for (const ImportRequest& other : options.imports)
-                if (other.slot == request.slot) {
-                    error = "--import: slot " + std::to_string(request.slot) + " is given twice";
-                    return false;
-                }
-            options.imports.push_back(request);
+            if (!parseImportRequest(args[++i], request, error) ||
+                !addImport(request, options.imports, error))
+                return false;
             continue;
         }
         auto need = [&](size_t count) {
@@ -97,14 +93,7 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& options,
             return false;
         }
     }
-    const ImportSettings unset;
-    if (options.imports.empty() &&
-        (options.importSettings.start != unset.start ||
-         options.importSettings.search != unset.search || options.importSettings.width ||
-         options.importSettings.rate.num)) {
-        error = "--start, --search, --size and --rate apply to --import S=FILE, which is not given";
-        return false;
-    }
+    if (!checkImportSettings(options.imports, options.importSettings, error)) return false;
     return true;
 }
 

@@ -235,12 +235,6 @@ int run(const RunOptions& options) {
 
     StagedFiles files;
     if (!claimOutputs(options, files, error)) return fail(error);
-    // Every clip is read and searched before the control exists: a failure leaves nothing.
-    std::vector<ImportedClip> clips(options.imports.size());
-    for (size_t i = 0; i < clips.size(); ++i)
-        if (!importClip(options.imports[i], options.importSettings, clips[i], error))
-            return fail(error);
-
     Session s;
     const ClassFactory* factory = nullptr;
     if (DllGetClassObject(kControlClassId, &factory) != kOk) return fail("no control class");
@@ -251,10 +245,9 @@ int run(const RunOptions& options) {
         s.framesDir = options.frames;
     }
     CtarnelCtrl& control = s.shell->control;
-    for (const ImportedClip& clip : clips)
-        if (!control.importSequence(static_cast<int16_t>(clip.frames.slot->number),
-                                    clip.frames.samples, *clip.field, error))
-            return fail(error);
+    // Before the first paint: a failure leaves nothing written and nothing shown.
+    if (!importInto(options.imports, options.importSettings, control.bank, error))
+        return fail(error);
 
     // A container paints a control once as soon as it shows it, before any call.
     s.paint();

@@ -146,7 +146,12 @@ const char kLabUsage[] =
     "                       a Huffman code of the frame's events, plus one flag bit per block\n"
     "Frame 0 is sent as its samples in both estimates. Outputs are written all or none, only\n"
     "when the work succeeded; FILE '-' is standard output for CSV and JSON. The table is\n"
-    "printed on a terminal, or whenever no output is asked for.\n";
+    "printed on a terminal, or whenever no output is asked for.\n"
+    "\n"
+    "Every verb also runs on your own video:\n"
+    "  --import S=FILE  sequence S (2 or 3) is the clip in FILE, as for tarnel run --import;\n"
+    "                   --start, --search, --size and --rate apply to it (tarnel import --help)\n"
+    "  --seq FILE       short for --import 2=FILE --seq 2\n";
 
 const char kLabFramesUsage[] =
     "usage: tarnel lab frames --seq S [--step Q] [--loop open|closed]\n"

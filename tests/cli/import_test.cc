@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "hosts/cli/cli.h"
 #include "tests/cli/program.h"
@@ -103,6 +104,37 @@ TEST_F(Import, RunUsesTheImportForEveryCall) {
     EXPECT_NE(runWith({"--import", "2=clip.y4m", "--search", "diamond"}), fromClip);
 }
 
+TEST_F(Import, LabVerbsRunOnTheImportAsTheControlDoes) {
+    write("clip.y4m", test::makeY4m(kClip));
+    ASSERT_EQ(tarnel({"run", "--import", "3=clip.y4m", "--search", "diamond",
+                      "kovCommand buffout[0] stream seq[3],8", "paint", "--labels", "l.txt"}),
+              0)
+        << err;
+    ASSERT_EQ(tarnel({"lab", "frames", "--import", "3=clip.y4m", "--search", "diamond", "--seq",
+                      "3", "--step", "8", "--csv", "f.csv"}),
+              0)
+        << err;
+    // totalBits, the fourth column, is mode 9's label frame by frame.
+    std::istringstream csv(file("f.csv")), labels(file("l.txt"));
+    std::string row, label;
+    std::getline(csv, row);
+    for (int f = 0; f < kFrameCount; ++f) {
+        ASSERT_TRUE(std::getline(csv, row) && std::getline(labels, label));
+        std::istringstream fields(row);
+        std::string field;
+        for (int column = 0; column < 4; ++column) std::getline(fields, field, ',');
+        EXPECT_EQ(field + " bits", label) << "frame " << f;
+    }
+    // --seq FILE is slot 2 imported and used.
+    ASSERT_EQ(tarnel({"lab", "frames", "--seq", "clip.y4m", "--step", "8", "--csv", "a.csv"}), 0);
+    ASSERT_EQ(tarnel({"lab", "frames", "--import", "2=clip.y4m", "--seq", "2", "--step", "8",
+                      "--csv", "b.csv"}),
+              0);
+    EXPECT_EQ(file("a.csv"), file("b.csv"));
+    ASSERT_EQ(tarnel({"lab", "frames", "--seq", "2", "--step", "8", "--csv", "c.csv"}), 0);
+    EXPECT_NE(file("a.csv"), file("c.csv"));
+}
+
 TEST_F(Import, ErrorsGiveOneLineAndWriteNothing) {
     write("clip.y4m", test::makeY4m(kClip));
     write("short.y4m", test::makeY4m({.frames = 10}));
@@ -154,6 +186,15 @@ TEST_F(Import, ErrorsGiveOneLineAndWriteNothing) {
         {runImport({"--import", "3=short.y4m"}), "'short.y4m': the clip is too short"},
         {runImport({"--import", "2=clip.y4m", "--import", "2=clip.y4m"}), "slot 2 is given twice"},
         {runImport({"--start", "2"}), "apply to --import S=FILE, which is not given"},
+        {{"lab", "frames", "--seq", "short.y4m", "--step", "8", "--csv", "o.y4m"},
+         "'short.y4m': the clip is too short"},
+        {{"lab", "frames", "--seq", "2", "--search", "diamond", "--csv", "o.y4m"},
+         "apply to --import S=FILE"},
+        {{"lab", "sweep", "--seq", "clarie", "--steps", "1-2", "--csv", "o.y4m"},
+         "--seq: 'clarie' is neither a sequence"},
+        {{"lab", "block", "--import", "4=clip.y4m", "--seq", "2", "--frame", "1", "--block", "1,1",
+          "--json", "o.y4m"},
+         "--import: the slot must be 2"},
     };
     for (const Case& c : cases) {
         std::string line;

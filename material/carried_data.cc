@@ -10,13 +10,11 @@ class CarriedData final : public ModuleData {
 public:
     bool lookup(std::string_view type, std::string_view name, DataBlock* block) const override {
         if (type == "CIF" && name == "claire") {
-            *block = {reinterpret_cast<const uint8_t*>(embedded::kClaireFrames),
-                      embedded::kClaireFramesSize};
+            *block = embedded::claireFrames();
             return true;
         }
         if (type == "QCIF" && name == "basket") {
-            *block = {reinterpret_cast<const uint8_t*>(embedded::kBasketFrames),
-                      embedded::kBasketFramesSize};
+            *block = embedded::basketFrames();
             return true;
         }
         return false;

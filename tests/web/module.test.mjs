@@ -7,7 +7,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { loadNodeCore, nativeBin, siteDir } from './site.mjs';
+import { loadNodeCore, nativeBin, repo, siteDir } from './site.mjs';
 
 const MODES = [
   ['diff', false], ['mv', false], ['diffmv', false], ['copymv', false], ['quantdiff', true],
@@ -85,6 +85,33 @@ describe('wasm module matches the native build', () => {
 });
 
 describe('wasm module', () => {
+  // The module renders the sequences from the carried photographs: they must be the frames of
+  // material/data byte for byte, in the canvas as the native bank places them.
+  test('the sequences rendered from the photographs are the carried frames', () => {
+    const data = path.join(repo, 'material/data');
+    for (const [sequence, file, width, height] of [[2, 'claire.y', 352, 288], [3, 'basket.y', 176, 144]]) {
+      const carried = fs.readFileSync(path.join(data, file));
+      const control = new core.CoreControl(core.instance);
+      try {
+        assert.ok(control.invoke(-561, [sequence, 0]));
+        control.paint();
+        const left = (352 - width) / 2, top = (288 - height) / 2;
+        for (let f = 0; f < 25; f++) {
+          const picture = control.picture(0, f);
+          for (let y = 0; y < height; y++) {
+            for (let x = 0; x < width; x++) {
+              const expected = carried[(f * height + y) * width + x];
+              const shown = picture[(top + y) * 352 + left + x];
+              if (shown !== expected) assert.fail(`${file} frame ${f} row ${y} column ${x}: ${shown}, not ${expected}`);
+            }
+          }
+        }
+      } finally {
+        control.destroy();
+      }
+    }
+  });
+
   test('the glue runs no dynamic code, so a strict script policy holds', () => {
     const glue = fs.readFileSync(path.join(siteDir, 'tarnel-core.js'), 'utf8');
     assert.doesNotMatch(glue, /\beval\s*\(|new\s+Function\b|\bFunction\s*\(/);

@@ -34,9 +34,28 @@ const PAINT_RESERVE_BYTES = 8 << 20;
 
 let shared = null;
 
+// In a page the module is fetched and compiled as soon as this file runs, while the rest of
+// the page loads, and compiled as it streams in (the server sends it as application/wasm).
+const compiling =
+  typeof document !== 'undefined' && typeof WebAssembly.compileStreaming === 'function'
+    ? WebAssembly.compileStreaming(fetch(new URL('tarnel-core.wasm', import.meta.url), { credentials: 'same-origin' }))
+    : null;
+compiling?.catch(() => {}); // reported through loadCore
+
 // The one module instance of the page: every control lives in it. `options` (e.g.
 // { wasmBinary }) only matter on the first call.
 export function loadCore(options = {}) {
+  if (!shared && compiling && !options.wasmBinary) {
+    shared = compiling.then((module) =>
+      createTarnelCore({
+        ...options,
+        instantiateWasm(imports, receive) {
+          WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module));
+          return {};
+        },
+      }),
+    );
+  }
   shared ??= createTarnelCore(options);
   return shared;
 }

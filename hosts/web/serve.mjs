@@ -6,7 +6,8 @@
 // the client goes away, a full file table answers 503 until descriptors are free again, slow
 // or silent clients are dropped after the timeouts below, and at most `maxConnections` sockets
 // are open at once. Only regular files whose real path (links resolved) lies inside the real
-// site root are served.
+// site root are served. A file with a compressed copy beside it (FILE.br, FILE.gz, written by
+// precompress.mjs, no older than FILE) is sent as that copy to a client that accepts it.
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -37,6 +38,20 @@ const TYPES = {
   '.svg': 'image/svg+xml',
   '.png': 'image/png',
 };
+
+// Compressed copies, in order of preference: suffix and Content-Encoding.
+const ENCODINGS = [['.br', 'br'], ['.gz', 'gzip']];
+
+// The codings an Accept-Encoding header allows (q=0 refuses one).
+function acceptedCodings(header = '') {
+  const accepted = new Set();
+  for (const part of header.split(',')) {
+    const [name, ...params] = part.trim().toLowerCase().split(';');
+    const q = params.map((p) => p.trim()).find((p) => p.startsWith('q='));
+    if (name && !(q && Number(q.slice(2)) === 0)) accepted.add(name);
+  }
+  return accepted;
+}
 
 // Errors that mean "no descriptor free now" rather than "no such file".
 const OUT_OF_DESCRIPTORS = new Set(['EMFILE', 'ENFILE']);
@@ -69,6 +84,26 @@ async function realFile(root, urlPath) {
   return real.startsWith(root + path.sep) ? real : null;
 }
 
+// The newest-enough compressed copy of `file` (already checked) that the client accepts, open:
+// { handle, stats, coding }, or null. The copy lies beside the file, so inside the site.
+async function compressedCopy(file, stats, acceptEncoding) {
+  const accepted = acceptedCodings(acceptEncoding);
+  for (const [suffix, coding] of ENCODINGS) {
+    if (!accepted.has(coding)) continue;
+    let handle;
+    try {
+      handle = await fs.promises.open(file + suffix, fs.constants.O_RDONLY | fs.constants.O_NOFOLLOW);
+      const copyStats = await handle.stat();
+      // A copy older than its file is stale (the file was rebuilt since): not sent.
+      if (copyStats.isFile() && copyStats.mtimeMs >= stats.mtimeMs) return { handle, stats: copyStats, coding };
+    } catch (error) {
+      if (OUT_OF_DESCRIPTORS.has(error.code)) throw error;
+    }
+    await handle?.close().catch(() => {});
+  }
+  return null;
+}
+
 export function createSiteServer(siteDir, limits = {}) {
   const l = { ...SERVER_LIMITS, ...limits };
   const root = fs.realpathSync(path.resolve(siteDir));
@@ -97,17 +132,29 @@ export function createSiteServer(siteDir, limits = {}) {
         return;
       }
     }
-    const stats = await handle?.stat().catch(() => null);
+    let stats = await handle?.stat().catch(() => null);
     if (!stats?.isFile()) {
       await handle?.close().catch(() => {});
       plain(response, 404, 'not found\n');
       return;
     }
-    response.writeHead(200, {
-      ...headers,
-      'Content-Type': TYPES[path.extname(file)] ?? 'application/octet-stream',
-      'Content-Length': stats.size,
-    });
+    const type = TYPES[path.extname(file)] ?? 'application/octet-stream';
+    const extra = {};
+    let coded;
+    try {
+      coded = await compressedCopy(file, stats, request.headers['accept-encoding']);
+    } catch {
+      await handle.close().catch(() => {});
+      plain(response, 503, 'busy, try again\n', { 'Retry-After': '1' });
+      return;
+    }
+    if (coded) {
+      await handle.close().catch(() => {});
+      ({ handle, stats } = coded);
+      extra['Content-Encoding'] = coded.coding;
+    }
+    extra.Vary = 'Accept-Encoding';
+    response.writeHead(200, { ...headers, 'Content-Type': type, 'Content-Length': stats.size, ...extra });
     if (request.method === 'HEAD') {
       await handle.close().catch(() => {});
       response.end();

@@ -1,7 +1,7 @@
 // Benchmarks of the web build: mode 9 ("stream") on claire and basket in the WebAssembly
-// module under Node against the native command-line host, the demonstration page's load
-// time to the title screen in chromium, what the page answers in (a new step, a frame of the
-// slider), and the module's size.
+// module under Node against the native command-line host, the demonstration page in chromium
+// (navigation to ready, bytes transferred), what the page answers in (a new step, a frame of
+// the slider), and the module's size.
 //   node tests/web/bench.mjs [step]      (the quantizer step of mode 9, 8 unless given)
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -49,27 +49,46 @@ function nativeModeTime(command) {
   return median(samples);
 }
 
-async function pageLoadTime() {
+// The demonstration page from a fresh browser context with its cache off: the time from
+// navigation until every element's `ready` has resolved, and the bytes transferred for the
+// page (what went over the wire, compressed where the server compressed it). Medians of 7.
+async function pageLoad() {
   const site = await serve();
   const browser = await launchBrowser();
   const times = [];
+  const bytes = [];
   try {
-    for (let i = 0; i < 5; i++) {
-      const page = await browser.newPage();
+    for (let i = 0; i < 7; i++) {
+      const context = await browser.newContext();
+      const page = await context.newPage();
+      const cdp = await context.newCDPSession(page);
+      await cdp.send('Network.enable');
+      await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
+      let transferred = 0;
+      cdp.on('Network.loadingFinished', (event) => {
+        transferred += event.encodedDataLength;
+      });
       await page.addInitScript(() => {
-        window.titleShown = new Promise((resolve) => {
-          document.addEventListener('ended', () => resolve(performance.now()), { capture: true, once: true });
+        window.allReady = customElements.whenDefined('tarnel-control').then(async () => {
+          await new Promise((resolve) => {
+            if (document.readyState !== 'loading') resolve();
+            else document.addEventListener('DOMContentLoaded', resolve, { once: true });
+          });
+          await Promise.all([...document.querySelectorAll('tarnel-control')].map((c) => c.ready));
+          return performance.now();
         });
       });
       await page.goto(site.url);
-      times.push(await page.evaluate(() => window.titleShown));
-      await page.close();
+      times.push(await page.evaluate(() => window.allReady));
+      await page.waitForLoadState('networkidle');
+      bytes.push(transferred);
+      await context.close();
     }
   } finally {
     await browser.close();
     site.server.close();
   }
-  return median(times);
+  return { ready: median(times), readySpread: [Math.min(...times), Math.max(...times)], bytes: median(bytes) };
 }
 
 // On the page, in chromium: a new step of mode 9 on claire from the Run click to its first
@@ -175,7 +194,11 @@ for (const [name, sequence] of [['claire', 2], ['basket', 3]]) {
     : '';
   console.log(`  ${name.padEnd(7)} wasm ${median(wasm).toFixed(2)} ms  native ${nativeText}${ratio}`);
 }
-console.log(`page load to the title screen (median of 5): ${(await pageLoadTime()).toFixed(0)} ms`);
+const load = await pageLoad();
+console.log(
+  `page: navigation to every element ready ${load.ready.toFixed(0)} ms (median of 7, ` +
+    `${load.readySpread[0].toFixed(0)}-${load.readySpread[1].toFixed(0)}), ${load.bytes} bytes transferred`,
+);
 const answers = await pageAnswerTimes();
 console.log(`page: a new step of mode 9 on claire to its first frame (median of 5): ${answers.run.toFixed(0)} ms`);
 console.log(`page: a new step redraws the frame on screen (median of 10): ${answers.redraw.toFixed(1)} ms`);

@@ -1,9 +1,13 @@
 // The demonstration server: the script policy on every response, the types browsers insist
 // on, and nothing served from outside the site.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import zlib from 'node:zlib';
 import { after, before, describe, test } from 'node:test';
 
-import { serve } from './site.mjs';
+import { serve, siteDir } from './site.mjs';
 
 let site;
 before(async () => {
@@ -12,6 +16,18 @@ before(async () => {
 after(() => site.server.close());
 
 const get = (path, init) => fetch(new URL(path, site.url), init);
+
+// A GET that leaves the body as sent (fetch would decode it), with the given Accept-Encoding.
+function rawGet(urlPath, acceptEncoding) {
+  return new Promise((resolve, reject) => {
+    const request = http.get(new URL(urlPath, site.url), { headers: { 'Accept-Encoding': acceptEncoding } }, (response) => {
+      const chunks = [];
+      response.on('data', (chunk) => chunks.push(chunk));
+      response.on('end', () => resolve({ status: response.statusCode, headers: response.headers, body: Buffer.concat(chunks) }));
+    });
+    request.on('error', reject);
+  });
+}
 
 describe('site server', () => {
   for (const [path, type] of [
@@ -38,6 +54,34 @@ describe('site server', () => {
       assert.equal(response.headers.get('content-security-policy'), "script-src 'self' 'wasm-unsafe-eval'");
     });
   }
+
+  // The build leaves FILE.br and FILE.gz beside the site's files; a client that accepts one gets
+  // it, the same bytes once decoded, and one that accepts neither gets the file itself.
+  for (const [accept, coding] of [['br, gzip', 'br'], ['gzip', 'gzip'], ['gzip;q=0, identity', null], ['', null]]) {
+    test(`tarnel-core.wasm with Accept-Encoding "${accept}" comes ${coding ?? 'uncompressed'}`, async () => {
+      const file = fs.readFileSync(path.join(siteDir, 'tarnel-core.wasm'));
+      const response = await rawGet('/tarnel-core.wasm', accept);
+      assert.equal(response.status, 200);
+      assert.equal(response.headers['content-type'], 'application/wasm');
+      assert.equal(response.headers['content-encoding'], coding ?? undefined);
+      assert.equal(response.headers.vary, 'Accept-Encoding');
+      assert.equal(Number(response.headers['content-length']), response.body.length);
+      const decode = { br: zlib.brotliDecompressSync, gzip: zlib.gunzipSync }[coding] ?? ((b) => b);
+      assert.ok(decode(response.body).equals(file));
+      if (coding) assert.ok(response.body.length < file.length / 2);
+    });
+  }
+
+  test('a compressed copy older than its file is not sent', async (t) => {
+    const copy = path.join(siteDir, 'demo.css.br');
+    const { mtime } = fs.statSync(copy);
+    t.after(() => fs.utimesSync(copy, mtime, mtime));
+    const old = new Date(fs.statSync(path.join(siteDir, 'demo.css')).mtimeMs - 60_000);
+    fs.utimesSync(copy, old, old);
+    const response = await rawGet('/demo.css', 'br');
+    assert.equal(response.headers['content-encoding'], undefined);
+    assert.ok(response.body.equals(fs.readFileSync(path.join(siteDir, 'demo.css'))));
+  });
 
   test('only GET and HEAD are answered', async () => {
     assert.equal((await get('index.html', { method: 'POST', body: 'x' })).status, 405);

@@ -118,8 +118,10 @@ export class TarnelControl extends HTMLElement {
   }
 
   connectedCallback() {
-    if (this.#control || this.#loading) return;
+    if (this.#control) return;
+    // Back after leaving: a new ready, kept by a load still under way or by the one started here.
     if (this.#settled) this.#newReady();
+    if (this.#loading) return;
     this.#loading = true;
     loadCore()
       .then((core) => {

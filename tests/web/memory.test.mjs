@@ -9,11 +9,18 @@ import { browserSession, loadNodeCore } from './site.mjs';
 const session = browserSession();
 const MAX_TEXT_CHARS = 65536;
 
-async function openPage() {
+// The demonstration page (whose controls have loaded the core), or with `bare` a page of the
+// site with nothing but the element defined, the core not yet loaded.
+async function openPage({ bare = false } = {}) {
   const page = await session.browser.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
-  await page.goto(session.site.url);
+  if (bare) {
+    await page.goto(new URL('no-such-page', session.site.url).href);
+    await page.evaluate(() => import(new URL('define.js', location.href).href));
+  } else {
+    await page.goto(session.site.url);
+  }
   await page.evaluate(() => customElements.whenDefined('tarnel-control'));
   await page.evaluate(() => {
     window.place = (id) => {
@@ -101,19 +108,23 @@ describe('a full module', () => {
 
 describe('elements that come and go', () => {
   test('one added and removed in the same task rejects ready with an AbortError, then works when back', async () => {
-    const { page, errors } = await openPage();
+    const { page, errors } = await openPage({ bare: true });
+    // The first element of the page leaves while the core is still loading; the second once
+    // it is loaded.
     const result = await page.evaluate(async () => {
-      const el = document.createElement('tarnel-control');
-      document.body.append(el);
-      el.remove();
-      const first = await settled(el.ready);
-      document.body.append(el);
-      const second = await settled(el.ready);
-      return { first, second, labels: await runMode(el) };
+      const outcomes = [];
+      for (let i = 0; i < 2; i++) {
+        const el = document.createElement('tarnel-control');
+        document.body.append(el);
+        el.remove();
+        const first = await settled(el.ready);
+        document.body.append(el);
+        const second = await settled(el.ready);
+        outcomes.push([first, second, /bits/.test(await runMode(el))]);
+      }
+      return outcomes;
     });
-    assert.equal(result.first, 'AbortError');
-    assert.equal(result.second, 'resolved');
-    assert.match(result.labels, /bits/);
+    assert.deepEqual(result, [['AbortError', 'resolved', true], ['AbortError', 'resolved', true]]);
     assert.deepEqual(errors, []);
     await page.close();
   });

@@ -7,6 +7,7 @@ import { bitsOfLabels, drawBitsChart, frameAt } from './page/chart.js';
 import { drawDifference } from './page/difference.js';
 import { savePng } from './page/export.js';
 import { MODES, SEQUENCES, modeOf } from './page/modes.js';
+import { wireImportPanel } from './page/import-panel.js';
 import { describeReading } from './page/reading.js';
 import { ANY_STEPS, DEFAULT_STEPS, describeStep } from './page/step.js';
 import { Transport, frameRate } from './page/transport.js';
@@ -19,6 +20,8 @@ const modeSelect = $('mode');
 const stepBox = $('step');
 const commandBox = $('command');
 
+// The names of sequences 1…3: a clip imported into slot 2 or 3 goes by its file name.
+const names = { ...SEQUENCES };
 // The text the selectors last wrote into the command box.
 let generated = '';
 // The controls read command texts once they exist.
@@ -55,16 +58,16 @@ function announce(text) {
 }
 
 function sequenceName(sequence) {
-  return SEQUENCES[sequence] ?? `sequence ${sequence}`;
+  return names[sequence] ?? `sequence ${sequence}`;
 }
 
 // "mode 9 (stream) on claire at step 8", or "claire" for a plain sequence.
 function describeContent(content) {
   if (!content) return 'nothing yet';
-  if (!content.mode) return sequenceName(content.sequence);
+  if (!content.mode) return content.name;
   const mode = modeOf(content.mode);
   const step = mode.step ? ` at step ${content.step}` : '';
-  return `mode ${mode.mode} (${mode.word}) on ${sequenceName(content.sequence)}${step}`;
+  return `mode ${mode.mode} (${mode.word}) on ${content.name}${step}`;
 }
 
 // ---- The two views ------------------------------------------------------------------------
@@ -138,12 +141,12 @@ function applyPending(view) {
     if (effect.kind === 'run') {
       const r = effect.reading;
       if (r.requestsMode && r.buffer === view.buffer) {
-        view.content = { mode: r.mode, sequence: r.sequence, step: r.step };
-        const writesBits = modeOf(r.mode).bits && SEQUENCES[r.sequence];
+        view.content = { mode: r.mode, sequence: r.sequence, step: r.step, name: sequenceName(r.sequence) };
+        const writesBits = modeOf(r.mode).bits && names[r.sequence];
         view.bits = writesBits ? { labels: view.element.frameLabels } : null;
       }
     } else if (effect.kind === 'load' && effect.buffer === view.buffer) {
-      view.content = { mode: 0, sequence: effect.sequence, step: null };
+      view.content = { mode: 0, sequence: effect.sequence, step: null, name: sequenceName(effect.sequence) };
       view.bits = null;
     }
   }
@@ -275,7 +278,7 @@ function isEdited() {
 // Says, under the command box, what its text selects.
 function showReading() {
   if (!ready) return;
-  const described = describeReading(views[0].element.readCommand(commandBox.value));
+  const described = describeReading(views[0].element.readCommand(commandBox.value), names);
   $('reading').textContent = described.text;
   $('reading').classList.toggle('nothing', !described.selects);
 }
@@ -325,7 +328,7 @@ function run() {
   const view = views[BUFFERS.includes(buffer) ? buffer : target];
   stopTogether();
   view.transport.pause();
-  announce(`Running: ${describeReading(reading).text}`);
+  announce(`Running: ${describeReading(reading, names).text}`);
   view.pending.push({ kind: 'run', reading, buffer });
   call(view.element, 'kovCommand', text);
   call(view.element, 'dalPlay', buffer, 0);
@@ -397,6 +400,32 @@ $('play-both').addEventListener('click', () => {
     .finally(() => {
       if (together === token) stopTogether();
     });
+});
+
+// ---- Your own video -------------------------------------------------------------------------
+
+const CARRIED_OPTIONS = Object.freeze(
+  Object.fromEntries([...$('sequence').options].map((o) => [o.value, o.textContent])),
+);
+
+function nameSlot(slot, name) {
+  names[slot] = name;
+  $('sequence').querySelector(`option[value="${slot}"]`).textContent =
+    name === SEQUENCES[slot] ? CARRIED_OPTIONS[slot] : `${slot}: ${name} (your video)`;
+  showReading();
+}
+
+wireImportPanel({
+  elements: views.map((v) => v.element),
+  log,
+  imported: (slot, name) => {
+    nameSlot(slot, name);
+    $('sequence').value = String(slot);
+    showSelectors();
+  },
+  restored: () => {
+    for (const slot of [2, 3]) nameSlot(slot, SEQUENCES[slot]);
+  },
 });
 
 Promise.all(views.map((v) => v.element.ready)).then(

@@ -12,8 +12,8 @@ function argumentForm(mode) {
 }
 
 // { selects, text }: `selects` is true when a paint after this text would run a mode into a
-// display buffer; `text` says what it selects, or what stops it.
-export function describeReading(reading) {
+// display buffer; `text` says what it selects, or what stops it. `names` names sequences 1…3.
+export function describeReading(reading, names = SEQUENCES) {
   if (reading.buffer === null) {
     return { selects: false, text: 'Selects nothing: the text must begin with buffout[B], B being the buffer (0 or 1).' };
   }
@@ -42,7 +42,7 @@ export function describeReading(reading) {
     }
     return { selects: false, text: `Requests no mode: ${why}` };
   }
-  const sequence = SEQUENCES[reading.sequence];
+  const sequence = names[reading.sequence];
   const parts = [`Selects ${name} on sequence ${reading.sequence}`];
   if (sequence) parts[0] += ` (${sequence})`;
   if (reading.step !== null) parts.push(`at step ${reading.step}`);

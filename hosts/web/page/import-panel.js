@@ -1,0 +1,102 @@
+// "Your own video": a file picker and a drop zone, the slot, start and search, a progress bar
+// and a cancel button. A clip goes into both controls, so that both views code it; either
+// fails or is cancelled, and both get the carried sequences back.
+const SLOT_SIZES = Object.freeze({ 2: '352×288, 15 fps', 3: '176×144, 30 fps' });
+
+const $ = (id) => document.getElementById(id);
+
+// `elements`: the controls; `imported(slot, name)` and `restored()` tell the page what the
+// sequence list now holds; `log(element, text)` shows a call before it is made.
+export function wireImportPanel({ elements, imported, restored, log }) {
+  const restore = () => {
+    for (const element of elements) {
+      log(element, 'restore()');
+      element.restore();
+    }
+    restored();
+  };
+
+  let file = null;
+  let running = null;  // the AbortController of the import under way
+
+  const say = (text) => { $('import-status').textContent = text; };
+
+  function choose(chosen) {
+    file = chosen ?? null;
+    $('import').disabled = !file;
+    say(file ? `Chosen: ${file.name} (${file.size} bytes).` : 'No file chosen.');
+  }
+
+  function showProgress(done) {
+    $('import-progress').hidden = done === null;
+    if (done !== null) $('import-progress').value = done;
+  }
+
+  async function start() {
+    if (!file || running) return;
+    const slot = Number($('import-slot').value);
+    const options = { slot, start: Number($('import-start').value) || 0, search: $('import-search').value };
+    running = new AbortController();
+    $('import').disabled = true;
+    $('import-cancel').disabled = false;
+    const fraction = elements.map(() => 0);
+    const listeners = elements.map((element, i) => {
+      const listener = (event) => {
+        const { phase, done, total } = event.detail;
+        // Reading or decoding is the first half of a control's import, the search the second.
+        fraction[i] = (phase === 'searching' ? 0.5 : 0) + (0.5 * done) / Math.max(1, total);
+        showProgress(fraction.reduce((a, b) => a + b, 0) / elements.length);
+        say(`${phase[0].toUpperCase()}${phase.slice(1)} ${file.name}: ${done} of ${total}…`);
+      };
+      element.addEventListener('progress', listener);
+      return listener;
+    });
+    showProgress(0);
+    say(`Importing ${file.name} into slot ${slot}…`);
+    try {
+      const signal = running.signal;
+      const results = await Promise.all(elements.map((element) => {
+        log(element, `importVideo(${JSON.stringify(file.name)}, ${JSON.stringify(options)})`);
+        return element.importVideo(file, { ...options, signal });
+      }));
+      const r = results[0];
+      imported(slot, file.name);
+      say(`Imported ${file.name} as sequence ${slot} from ${r.start} s with the ${r.search} search: ` +
+        `the vectors cut the prediction error by ${r.gainPercent.toFixed(1)} % against zero vectors.`);
+    } catch (error) {
+      running.abort();
+      restore();
+      const why = error?.name === 'AbortError' ? 'Cancelled' : `Not imported: ${error?.message ?? error}`;
+      say(`${why}. Both views have the carried sequences again.`);
+    } finally {
+      elements.forEach((element, i) => element.removeEventListener('progress', listeners[i]));
+      running = null;
+      showProgress(null);
+      $('import').disabled = !file;
+      $('import-cancel').disabled = true;
+    }
+  }
+
+  for (const slot of Object.keys(SLOT_SIZES)) {
+    $('import-slot').querySelector(`option[value="${slot}"]`).textContent += ` (${SLOT_SIZES[slot]})`;
+  }
+  $('video-file').addEventListener('change', (event) => choose(event.target.files[0]));
+  const zone = $('drop-zone');
+  zone.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    zone.classList.add('over');
+  });
+  zone.addEventListener('dragleave', () => zone.classList.remove('over'));
+  zone.addEventListener('drop', (event) => {
+    event.preventDefault();
+    zone.classList.remove('over');
+    choose(event.dataTransfer.files[0]);
+  });
+  $('import').addEventListener('click', start);
+  $('import-cancel').addEventListener('click', () => running?.abort());
+  $('restore').addEventListener('click', () => {
+    restore();
+    say('Both views have the carried sequences again.');
+  });
+  choose(null);
+}

@@ -1,0 +1,78 @@
+// "Your own video" on the demonstration page: a clip chosen in the file picker goes into both
+// views' controls, the sequence list names it, and a cancelled or refused import leaves the
+// carried sequences.
+import assert from 'node:assert/strict';
+import { describe, test } from 'node:test';
+
+import { makeY4m } from './clips.mjs';
+import { browserSession } from './site.mjs';
+
+const session = browserSession();
+const CLIP = { name: 'pan.y4m', mimeType: 'application/octet-stream', buffer: Buffer.from(makeY4m({ width: 200, height: 150, frames: 40 })) };
+
+async function openDemo() {
+  const page = await session.browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(session.site.url);
+  await page.evaluate(() => Promise.all([0, 1].map((b) => document.getElementById(`control-${b}`).ready)));
+  await page.waitForFunction(() => [0, 1].every((b) => !document.getElementById(`control-${b}`).playing));
+  return { page, errors };
+}
+
+const optionText = (page, value) => page.locator(`#sequence option[value="${value}"]`).textContent();
+
+describe('your own video on the page', () => {
+  test('an imported clip is coded in both views under its own name', async () => {
+    const { page, errors } = await openDemo();
+    await page.setInputFiles('#video-file', CLIP);
+    assert.match(await page.textContent('#import-status'), /^Chosen: pan\.y4m/);
+    await page.selectOption('#import-slot', '3');
+    await page.selectOption('#import-search', 'diamond');
+    await page.evaluate(() => {
+      window.progress = [];
+      document.getElementById('import-progress').addEventListener('change', () => {});
+      new MutationObserver(() => window.progress.push(document.getElementById('import-progress').value))
+        .observe(document.getElementById('import-progress'), { attributes: true });
+    });
+    await page.click('#import');
+    await page.waitForFunction(() => /^Imported|^Not imported|^Cancelled/.test(document.getElementById('import-status').textContent),
+      null, { timeout: 60000 });
+    const status = await page.textContent('#import-status');
+    assert.match(status, /^Imported pan\.y4m as sequence 3 from 0 s with the diamond search: the vectors cut the prediction error by \d+\.\d % against zero vectors\.$/);
+    assert.equal(await optionText(page, '3'), '3: pan.y4m (your video)');
+    assert.equal(await page.inputValue('#sequence'), '3');
+    assert.equal(await page.isVisible('#import-progress'), false);
+    const calls = await page.locator('#log code').allTextContents();
+    for (const b of [0, 1]) assert.ok(calls.includes(`control-${b}.importVideo("pan.y4m", {"slot":3,"start":0,"search":"diamond"})`));
+    // Both views code the clip.
+    const ended = page.evaluate(() => new Promise((r) => document.getElementById('control-0').addEventListener('ended', r, { once: true })));
+    await page.click('#run');
+    await ended;
+    assert.match(await page.textContent('#view-0 .chart-caption'), /mode 9 \(stream\) on pan\.y4m at step 8/);
+    await page.click('#restore');
+    assert.equal(await optionText(page, '3'), '3: basket (176×144)');
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test('a file that is no video is refused; a cancelled import keeps the carried sequences', async () => {
+    const { page } = await openDemo();
+    await page.setInputFiles('#video-file', { name: 'notes.txt', mimeType: 'text/plain', buffer: Buffer.from('not a video') });
+    await page.click('#import');
+    await page.waitForFunction(() => /^Not imported/.test(document.getElementById('import-status').textContent), null, { timeout: 30000 });
+    assert.match(await page.textContent('#import-status'), /Both views have the carried sequences again\.$/);
+    assert.equal(await optionText(page, '2'), '2: claire (352×288)');
+
+    await page.setInputFiles('#video-file', CLIP);
+    // Cancel at once, before the first frame is read.
+    await page.evaluate(() => {
+      document.getElementById('import').click();
+      document.getElementById('import-cancel').click();
+    });
+    await page.waitForFunction(() => /^Cancelled/.test(document.getElementById('import-status').textContent), null, { timeout: 30000 });
+    assert.equal(await optionText(page, '2'), '2: claire (352×288)');
+    assert.equal(await page.isDisabled('#import-cancel'), true);
+    await page.close();
+  });
+});

@@ -15,6 +15,8 @@ using namespace tarnel;
 
 namespace {
 
+constexpr int kSettleCycles = 10;
+
 long residentKiB() {
     long pages = 0, resident = 0;
     FILE* f = std::fopen("/proc/self/statm", "r");
@@ -45,15 +47,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "stress_controls: COUNT must be a positive number\n");
         return 2;
     }
-    cycle(count < 10 ? count : 10);  // let the allocator settle
+    cycle(count < kSettleCycles ? count : kSettleCycles);  // let the allocator settle
     const long before = residentKiB();
     cycle(count);
     const long after = residentKiB();
     const long growth = after - before;
     std::printf("controls cycled: %d, resident before %ld KiB, after %ld KiB, growth %ld KiB\n",
                 count, before, after, growth);
-    // Well below one control's 30 MB of pictures.
-    if (before < 0 || growth > 4096) {
+    // Well below one control's 30 MB of pictures. A few cycles (as under memcheck, which checks
+    // leaks itself) say nothing: the shared frames come and go with the controls that use them,
+    // and the allocator keeps or returns that memory as it likes.
+    if (before < 0 || (count >= kSettleCycles && growth > 4096)) {
         std::fprintf(stderr, "stress_controls: resident memory grew by %ld KiB\n", growth);
         return 1;
     }

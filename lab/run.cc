@@ -11,6 +11,9 @@ namespace tarnel::lab {
 
 namespace {
 constexpr double kPeakSquared = 255.0 * 255.0;
+// PSNR is kept to 1e-9 dB: the math libraries of the native and WebAssembly builds may differ
+// in the last bit of log10, and both must report the same figure.
+constexpr double kPsnrResolution = 1e9;
 }  // namespace
 
 struct Run::State {
@@ -108,7 +111,9 @@ void Run::State::measure(int i, FrameResult& r) {
     r.totalBits = r.vectorBits + r.levelBits;
     r.mse = double(sum) / (double(w) * h);
     r.lossless = sum == 0;
-    r.psnr = r.lossless ? INFINITY : 10.0 * std::log10(kPeakSquared / r.mse);
+    r.psnr = r.lossless ? INFINITY
+                        : std::round(10.0 * std::log10(kPeakSquared / r.mse) * kPsnrResolution) /
+                              kPsnrResolution;
 }
 
 void Run::State::mapBlocks(int i) {

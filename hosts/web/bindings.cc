@@ -72,6 +72,7 @@ EMSCRIPTEN_KEEPALIVE WebControl* tarnel_create() {
 
 // Releases every picture and the presentation bitmap with the control.
 EMSCRIPTEN_KEEPALIVE void tarnel_destroy(WebControl* w) {
+    dropLabRuns(w);
     delete w;
 }
 

@@ -2,6 +2,7 @@
 // Works in a browser and under Node (where the caller hands over the wasm bytes).
 import layout from './layout.js';
 import createTarnelCore from './tarnel-core.js';
+import * as lab from './lab.js';
 
 // The display list's layout, written by the build from the module (display_list.h).
 export const Op = Object.freeze(layout.ops);
@@ -268,6 +269,23 @@ export class CoreControl {
   loadState(version, width, height) {
     const [w, h] = [clamp(width, MAX_EXTENT.width), clamp(height, MAX_EXTENT.height)];
     return this.#state(this.#core._tarnel_load_state(this.#handle, version, w, h));
+  }
+
+  // The coding lab over this control's sequences (lab.js).
+  labFrames(options) {
+    return lab.frames(this.#core, this.#handle, options);
+  }
+
+  labSweep(options) {
+    return lab.sweep(this.#core, this.#handle, options);
+  }
+
+  labBlock(options) {
+    return lab.block(this.#core, this.#handle, options);
+  }
+
+  labHeatmap(options) {
+    return lab.heatmap(this.#core, this.#handle, options);
   }
 
   #state(address) {

@@ -123,6 +123,7 @@ EMSCRIPTEN_KEEPALIVE const MotionField* tarnel_import_field(PendingImport* p) {
 
 // The control takes the frames and field; 0, with the control unchanged, when it refuses.
 EMSCRIPTEN_KEEPALIVE int32_t tarnel_import_commit(void* control, PendingImport* p) {
+    dropLabRuns(control);  // its sequences may change
     return controlOfHandle(control).importSequence(static_cast<int16_t>(p->frames.slot->number),
                                                    p->frames.samples, *p->field, p->error)
                ? 1
@@ -131,6 +132,7 @@ EMSCRIPTEN_KEEPALIVE int32_t tarnel_import_commit(void* control, PendingImport* 
 
 // The carried sequences again in both slots.
 EMSCRIPTEN_KEEPALIVE void tarnel_restore(void* control) {
+    dropLabRuns(control);
     controlOfHandle(control).restore();
 }
 

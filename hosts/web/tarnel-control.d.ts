@@ -42,6 +42,127 @@ export interface TarnelCommandReading {
   readonly ignored: string;
 }
 
+/** A sequence: 1 synthetic, 2 claire, 3 basket (or what was imported into 2 or 3). */
+export type TarnelLabSequence = 1 | 2 | 3 | 'synthetic' | 'claire' | 'basket';
+/** open: the error is formed against the previous source frame and added to the previous
+ *  decoded frame, as the control does (reconstruction errors accumulate); closed: against the
+ *  previous decoded frame (they do not). */
+export type TarnelLabLoop = 'open' | 'closed';
+/** demo: the control's estimate (vector bits + Huffman bits of the frame's level picture);
+ *  runlevel: (run, level, last) events of each 8x8 block in zig-zag order under a Huffman code
+ *  of the frame's events, plus one coded-block flag bit per block. */
+export type TarnelLabEstimate = 'demo' | 'runlevel';
+
+export interface TarnelLabSettings {
+  readonly sequence: TarnelLabSequence;
+  /** Quantizer step -32768 ... 32767; default 8. */
+  readonly step?: number;
+  /** Default 'open'. */
+  readonly loop?: TarnelLabLoop;
+  /** Default 'demo'. */
+  readonly estimate?: TarnelLabEstimate;
+}
+
+/** One frame of a run. Frame 0 is sent as its samples: no levels, no blocks, MSE 0. */
+export interface TarnelLabFrame {
+  readonly frame: number;
+  readonly vectorBits: number;
+  readonly levelBits: number;
+  readonly totalBits: number;
+  /** Of the decoded frame against the source, over the sequence's own area (352 x 288, or
+   *  basket's 176 x 144 window). */
+  readonly mse: number;
+  /** 10 log10(255^2 / mse) in dB; null when the frame is lossless. */
+  readonly psnr: number | null;
+  /** True exactly when mse is 0. */
+  readonly lossless: boolean;
+  readonly nonZeroLevels: number;
+  /** 8x8 blocks with a non-zero level, and the others. */
+  readonly blocksCoded: number;
+  readonly blocksSkipped: number;
+}
+
+export interface TarnelLabTotals {
+  readonly vectorBits: number;
+  readonly levelBits: number;
+  readonly totalBits: number;
+  /** Mean PSNR over frames 1 ... 24 and over all 25, lossless frames left out (frame 0 always
+   *  is); null when every frame of the range is lossless. */
+  readonly meanPsnr: number | null;
+  readonly meanPsnrAll: number | null;
+  /** totalBits over the samples of the 25 frames' area. */
+  readonly bitsPerSample: number;
+}
+
+export interface TarnelLabRunSettings {
+  readonly sequence: 1 | 2 | 3;
+  readonly sequenceName: 'synthetic' | 'claire' | 'basket';
+  readonly step: number;
+  readonly loop: TarnelLabLoop;
+  readonly estimate: TarnelLabEstimate;
+}
+
+/** labFrames: with loop 'open' and estimate 'demo' the numbers and decoded frames are the
+ *  control's: totalBits = mode 9's label, vectorBits = mode 7's, levelBits = mode 8's. */
+export interface TarnelLabRun extends TarnelLabRunSettings {
+  readonly frames: readonly TarnelLabFrame[];
+  readonly totals: TarnelLabTotals;
+}
+
+export interface TarnelLabSweepRun extends TarnelLabTotals {
+  readonly step: number;
+  readonly loop: TarnelLabLoop;
+  readonly estimate: TarnelLabEstimate;
+}
+
+/** labSweep: one run per step x loop x estimate, steps outer, then loops (open, closed), then
+ *  estimates (demo, runlevel), one after another in the module. */
+export interface TarnelLabSweep {
+  readonly sequence: 1 | 2 | 3;
+  readonly runs: readonly TarnelLabSweepRun[];
+}
+
+/** labBlock: one 8x8 block of frame 1 ... 24 as the coder took it. The 64-value arrays are
+ *  row-major. */
+export interface TarnelLabBlock extends TarnelLabRunSettings {
+  readonly frame: number;
+  /** Column and row of 8x8 blocks of the sequence's area (basket: of its window). */
+  readonly block: readonly [number, number];
+  /** [dx, dy]: one for an 8x8 grid, basket's four 4x4 vectors in raster order. */
+  readonly vectors: readonly (readonly [number, number])[];
+  /** |source - prediction| summed over the block. */
+  readonly sad: number;
+  /** The block's share of the frame's vector bits. */
+  readonly vectorBits: number;
+  /** The block's level bits under the frame's code (with its flag in the run-level estimate). */
+  readonly levelBits: number;
+  /** Coded as zero without a transform. */
+  readonly screened: boolean;
+  readonly source: Int32Array;
+  /** What the error is formed against: the displaced previous source block (open loop) or
+   *  the displaced previous decoded block (closed loop). */
+  readonly prediction: Int32Array;
+  readonly error: Int32Array;
+  readonly coefficients: Int32Array;
+  readonly levels: Int32Array;
+  readonly dequantized: Int32Array;
+  readonly reconstructedError: Int32Array;
+  /** The displaced previous decoded block the reconstruction is added to. */
+  readonly reference: Int32Array;
+  readonly decoded: Int32Array;
+}
+
+/** labHeatmap: one value per 8x8 block of frame 1 ... 24, cols x rows in raster order. */
+export interface TarnelLabHeatmap extends TarnelLabRunSettings {
+  readonly frame: number;
+  readonly of: 'bits' | 'sad' | 'error';
+  /** 44 x 36 (basket: 22 x 18). */
+  readonly cols: number;
+  readonly rows: number;
+  /** Level bits, SAD or squared error (decoded - source)^2 of each block. */
+  readonly values: Float64Array;
+}
+
 export interface TarnelControlEventMap extends HTMLElementEventMap {
   /** A paint's replay starts. */
   play: Event;
@@ -137,6 +258,32 @@ export class TarnelControl extends HTMLElement {
   importVideo(source: Blob | string | URL, options: TarnelImportOptions): Promise<TarnelImportResult>;
   /** The carried sequences again in both slots. Throws before `ready`. */
   restore(): void;
+
+  /** The coding lab over this control's sequences: per-frame bits, MSE and PSNR of a run.
+   *  These four throw before `ready`, throw a RangeError for a setting that is none of its
+   *  kind, and return null when a frame or block lies outside; each runs synchronously (a run
+   *  takes milliseconds; the control keeps its last run, so labBlock and labHeatmap on its
+   *  frames answer at once). */
+  labFrames(settings: TarnelLabSettings): TarnelLabRun;
+  /** Run totals for every step x loop x estimate: the rate-distortion table. */
+  labSweep(settings: {
+    readonly sequence: TarnelLabSequence;
+    readonly steps: Iterable<number>;
+    /** Default ['open']. */
+    readonly loops?: readonly TarnelLabLoop[];
+    /** Default ['demo']. */
+    readonly estimates?: readonly TarnelLabEstimate[];
+  }): TarnelLabSweep;
+  /** The block inspector: block [column, row] of frame 1 ... 24. */
+  labBlock(settings: TarnelLabSettings & {
+    readonly frame: number;
+    readonly block: readonly [number, number];
+  }): TarnelLabBlock | null;
+  /** A heat map of frame 1 ... 24: level bits (default), SAD or squared error per block. */
+  labHeatmap(settings: TarnelLabSettings & {
+    readonly frame: number;
+    readonly of?: 'bits' | 'sad' | 'error';
+  }): TarnelLabHeatmap | null;
 
   saveState(): TarnelState;
   /** The extent is cut to 0 ... 16 times the canvas size (0.01 mm); the size follows it. */

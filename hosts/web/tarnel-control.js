@@ -269,6 +269,32 @@ export class TarnelControl extends HTMLElement {
     return Object.freeze(this.#control.readCommand(txt));
   }
 
+  // ---- The coding lab ----------------------------------------------------------------------
+
+  // Quality beside the bits, over this control's sequences (carried or imported): see
+  // tarnel-control.d.ts. Each throws before `ready`, and a RangeError for a setting that is
+  // not one of its kind; null when a value selects nothing (a frame or block outside).
+  labFrames(options) {
+    return this.#lab().labFrames(options);
+  }
+
+  labSweep(options) {
+    return this.#lab().labSweep(options);
+  }
+
+  labBlock(options) {
+    return this.#lab().labBlock(options);
+  }
+
+  labHeatmap(options) {
+    return this.#lab().labHeatmap(options);
+  }
+
+  #lab() {
+    if (!this.#control) throw new DOMException('the control is not ready', 'InvalidStateError');
+    return this.#control;
+  }
+
   // ---- Shell: persistence, property page -------------------------------------------------
 
   // The two persisted values: the version (0x00010000) and the extent in 0.01 mm.

@@ -7,5 +7,7 @@ namespace tarnel {
 
 // The control of a handle tarnel_create returned and tarnel_destroy has not released.
 CtarnelCtrl& controlOfHandle(void* handle);
+// Forgets what the lab kept of the control (lab_bindings.cc), before the control goes.
+void dropLabRuns(const void* handle);
 
 }  // namespace tarnel

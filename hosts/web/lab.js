@@ -1,0 +1,79 @@
+// The coding lab of the WebAssembly core (lab_bindings.cc), over one control's sequences: runs,
+// sweeps, the block inspector and heat maps, as plain objects and typed arrays. Each call runs
+// synchronously in the module (a sweep of 64 steps takes about a second); a control keeps its
+// last run, so blocks and maps of that run's frames answer at once.
+
+const LOOPS = ['open', 'closed'];
+const ESTIMATES = ['demo', 'runlevel'];
+const MAPS = ['bits', 'sad', 'error'];
+const SEQUENCES = ['synthetic', 'claire', 'basket'];
+// The 64-value arrays of a block report.
+const BLOCK_ARRAYS = ['source', 'prediction', 'error', 'coefficients', 'levels', 'dequantized',
+  'reconstructedError', 'reference', 'decoded'];
+
+function indexOf(list, value, what) {
+  const k = list.indexOf(value);
+  if (k < 0) throw new RangeError(`tarnel lab: ${what} must be ${list.join(', ')}; not ${String(value)}`);
+  return k;
+}
+
+// 1 ... 3 or a sequence's name.
+function sequenceNumber(sequence) {
+  if (typeof sequence === 'string') return indexOf(SEQUENCES, sequence, 'sequence') + 1;
+  if (Number.isInteger(sequence) && sequence >= 1 && sequence <= 3) return sequence;
+  throw new RangeError(`tarnel lab: sequence must be 1, 2, 3 or ${SEQUENCES.join(', ')}; not ${String(sequence)}`);
+}
+
+function stepNumber(step) {
+  if (Number.isInteger(step) && step >= -32768 && step <= 32767) return step;
+  throw new RangeError(`tarnel lab: step must be a whole number from -32768 to 32767; not ${String(step)}`);
+}
+
+// The settings every verb takes, as the exports' numbers.
+function settings({ sequence, step = 8, loop = 'open', estimate = 'demo' } = {}) {
+  return [sequenceNumber(sequence), stepNumber(step), indexOf(LOOPS, loop, 'loop'),
+    indexOf(ESTIMATES, estimate, 'estimate')];
+}
+
+// The JSON text an export answered with, parsed; null for an answer of 0 (nothing selected).
+function parse(core, address) {
+  if (address === 0) return null;
+  const heap = core.HEAPU8;
+  const end = heap.indexOf(0, address);
+  return JSON.parse(new TextDecoder().decode(heap.subarray(address, end)));
+}
+
+export function frames(core, handle, options) {
+  return parse(core, core._tarnel_lab_frames(handle, ...settings(options)));
+}
+
+export function sweep(core, handle, { sequence, steps, loops = ['open'], estimates = ['demo'] } = {}) {
+  const list = Array.from(steps ?? [], stepNumber);
+  const bits = (chosen, names, what) =>
+    [...new Set(chosen)].reduce((mask, name) => mask | (1 << indexOf(names, name, what)), 0);
+  const loopBits = bits(loops, LOOPS, 'loop');
+  const estimateBits = bits(estimates, ESTIMATES, 'estimate');
+  if (loopBits === 0 || estimateBits === 0) throw new RangeError('tarnel lab: a sweep needs a loop and an estimate');
+  const address = core._malloc(Math.max(4, list.length * 4));
+  if (address === 0) throw new RangeError('tarnel lab: the WebAssembly module has no memory left');
+  try {
+    core.HEAP32.set(list, address >> 2);
+    return parse(core, core._tarnel_lab_sweep(handle, sequenceNumber(sequence), address,
+      list.length, loopBits, estimateBits));
+  } finally {
+    core._free(address);
+  }
+}
+
+export function block(core, handle, { frame, block: [col, row] = [], ...rest } = {}) {
+  const answer = parse(core, core._tarnel_lab_block(handle, ...settings(rest), frame | 0, col | 0, row | 0));
+  if (answer) for (const name of BLOCK_ARRAYS) answer[name] = Int32Array.from(answer[name]);
+  return answer;
+}
+
+export function heatmap(core, handle, { frame, of = 'bits', ...rest } = {}) {
+  const answer = parse(core, core._tarnel_lab_heatmap(handle, ...settings(rest), frame | 0,
+    indexOf(MAPS, of, 'of')));
+  if (answer) answer.values = Float64Array.from(answer.values);
+  return answer;
+}

@@ -1,0 +1,108 @@
+// The module's coding lab against the native command line: for every sequence at two steps,
+// in both loops and with both estimates, the same run; and the same sweep, block and map.
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import { loadNodeCore, nativeBin } from './site.mjs';
+
+let core;
+let control;
+before(async () => {
+  core = await loadNodeCore();
+  control = new core.CoreControl(core.instance);
+});
+after(() => control.destroy());
+
+// What `tarnel lab ARGS --json -` (or --csv -) writes.
+function native(args) {
+  const run = spawnSync(path.join(nativeBin, 'tarnel'), ['lab', ...args], { encoding: 'utf8' });
+  assert.equal(run.status, 0, run.stderr);
+  return run.stdout;
+}
+
+// Typed arrays as plain arrays, so that answers compare with parsed JSON.
+const plain = (value) => JSON.parse(JSON.stringify(value, (_, v) =>
+  ArrayBuffer.isView(v) ? Array.from(v) : v));
+
+describe('the module lab matches the native one', () => {
+  for (const sequence of [1, 2, 3]) {
+    for (const step of [8, 31]) {
+      test(`frames: sequence ${sequence}, step ${step}, every loop and estimate`, () => {
+        for (const loop of ['open', 'closed']) {
+          for (const estimate of ['demo', 'runlevel']) {
+            const wasm = control.labFrames({ sequence, step, loop, estimate });
+            const expected = JSON.parse(native(['frames', '--seq', String(sequence), '--step',
+              String(step), '--loop', loop, '--estimate', estimate, '--json', '-']));
+            assert.deepEqual(wasm, expected, `${loop} ${estimate}`);
+          }
+        }
+      });
+    }
+  }
+
+  test('sweep: basket over steps 1-12, both loops and estimates', () => {
+    const wasm = control.labSweep({
+      sequence: 'basket', steps: [...Array(12).keys()].map((k) => k + 1),
+      loops: ['open', 'closed'], estimates: ['demo', 'runlevel'],
+    });
+    const csv = native(['sweep', '--seq', 'basket', '--steps', '1-12', '--loop', 'open,closed',
+      '--estimate', 'demo,runlevel', '--csv', '-']).trim().split('\n');
+    const columns = csv[0].split(',');
+    assert.equal(wasm.runs.length, csv.length - 1);
+    wasm.runs.forEach((run, k) => {
+      const row = Object.fromEntries(csv[k + 1].split(',').map((v, i) => [columns[i], v]));
+      assert.equal(String(run.step), row.step);
+      assert.equal(run.loop, row.loop);
+      assert.equal(run.estimate, row.estimate);
+      assert.equal(String(run.totalBits), row.totalBits);
+      assert.equal(run.meanPsnr, Number(row.meanPsnr));
+    });
+  });
+
+  test('block and heat map: claire and basket, open and closed', () => {
+    for (const [sequence, block] of [['claire', [20, 12]], ['basket', [10, 9]]]) {
+      for (const loop of ['open', 'closed']) {
+        const args = ['--seq', sequence, '--frame', '5', '--step', '8', '--loop', loop];
+        const wasm = control.labBlock({ sequence, frame: 5, block, step: 8, loop });
+        assert.ok(wasm.decoded instanceof Int32Array);
+        assert.deepEqual(plain(wasm), JSON.parse(native(['block', ...args, '--block',
+          block.join(','), '--json', '-'])));
+        for (const of of ['bits', 'sad', 'error']) {
+          const map = control.labHeatmap({ sequence, frame: 5, step: 8, loop, of });
+          const rows = native(['heatmap', ...args, '--of', of, '--csv', '-']).trim().split('\n');
+          assert.equal(rows.length, map.rows);
+          assert.deepEqual(Array.from(map.values), rows.flatMap((r) => r.split(',').map(Number)));
+        }
+      }
+    }
+  });
+});
+
+describe('module lab', () => {
+  test('settings that are none of their kind throw; frames and blocks outside give null', () => {
+    assert.throws(() => control.labFrames({ sequence: 4 }), RangeError);
+    assert.throws(() => control.labFrames({ sequence: 'foreman' }), RangeError);
+    assert.throws(() => control.labFrames({ sequence: 2, step: 40000 }), RangeError);
+    assert.throws(() => control.labFrames({ sequence: 2, loop: 'both' }), RangeError);
+    assert.throws(() => control.labHeatmap({ sequence: 2, frame: 3, of: 'noise' }), RangeError);
+    assert.equal(control.labBlock({ sequence: 3, frame: 5, block: [22, 0] }), null);
+    assert.equal(control.labBlock({ sequence: 2, frame: 0, block: [0, 0] }), null);
+    assert.equal(control.labHeatmap({ sequence: 2, frame: 25 }), null);
+  });
+
+  test('the defaults are the control: mode 9 labels are the run totals', () => {
+    const run = control.labFrames({ sequence: 'claire' });
+    const other = new core.CoreControl(core.instance);
+    try {
+      other.invoke(-564, ['buffout[0] stream seq[2],8']);
+      other.paint();
+      assert.deepEqual(other.labels(), run.frames.map((f) => `${f.totalBits} bits`));
+    } finally {
+      other.destroy();
+    }
+    assert.equal(run.frames[0].psnr, null);
+    assert.equal(run.frames[0].lossless, true);
+  });
+});

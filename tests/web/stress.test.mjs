@@ -86,4 +86,43 @@ describe('the element under load in chromium', () => {
     assert.deepEqual(errors, []);
     await page.close();
   });
+
+  // One copy of the carried frames and of the work pictures serves every control of the module
+  // and a control's display pictures exist once written, so one page holds 200 elements that
+  // each run a mode (at 30 MB a control, the module's memory ran out near 50).
+  test('200 elements on one page each run a mode without an error', async () => {
+    const page = await session.browser.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(error.message));
+    await page.goto(new URL('example.html', session.site.url).href);
+    await page.evaluate(() => customElements.whenDefined('tarnel-control'));
+    const result = await page.evaluate(async () => {
+      const words = ['diff', 'mv', 'diffmv', 'copymv', 'quantdiff', 'quant', 'mvstream', 'predstream', 'stream'];
+      const runMode = async (el, i) => {
+        const ended = new Promise((resolve) => el.addEventListener('ended', resolve, { once: true }));
+        el.kovCommand(`buffout[${i % 2}] ${words[i % 9]} seq[${1 + (i % 3)}],8`);
+        el.dalPlay(i % 2, 100);
+        await ended;
+        return el.playPositions[i % 2];
+      };
+      const elements = [];
+      for (let i = 0; i < 200; i++) {
+        const el = document.createElement('tarnel-control');
+        document.body.append(el);
+        elements.push(el);
+      }
+      await Promise.all(elements.map((el) => el.ready));
+      const positions = [];
+      for (let i = 0; i < elements.length; i++) positions.push(await runMode(elements[i], i));
+
+      const labels = elements.filter((el, i) => i % 9 === 8).map((el) => el.frameLabels[24]);
+      return { positions, labels };
+    });
+    assert.deepEqual(result.positions, Array(200).fill(24));
+    // Every stream run labelled its frames (22 of the 200 elements ran mode 9).
+    assert.equal(result.labels.length, 22);
+    for (const label of result.labels) assert.match(label, /^\d+ bits$/);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
 });

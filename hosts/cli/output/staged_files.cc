@@ -146,11 +146,14 @@ bool StagedFiles::claimDirectory(const std::string& path, const std::string& rol
         claims_.pop_back();
         return false;
     };
-    if (mkdir(path.c_str(), 0777) == 0) {
-        c.made.hold(path, true);
-    } else if (errno != EEXIST) {
-        return failed("cannot create directory '" + path + "': " + std::strerror(errno));
+    int made;  // 0, or why mkdir failed
+    {
+        output::SignalsHeld still;  // no moment where the folder exists but is not held
+        made = mkdir(path.c_str(), 0777) == 0 ? 0 : errno;
+        if (made == 0) c.made.hold(path, true);
     }
+    if (made != 0 && made != EEXIST)
+        return failed("cannot create directory '" + path + "': " + std::strerror(made));
     std::unique_ptr<char, decltype(&free)> real(realpath(path.c_str(), nullptr), free);
     if (!real || stat(real.get(), &c.target.st) != 0)
         return failed("cannot write into '" + path + "': " + std::strerror(errno));

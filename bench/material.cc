@@ -10,17 +10,14 @@
 #include <memory>
 #include <vector>
 
-namespace {
+#include "tests/support/doubles.h"
 
-class QuietTone final : public tarnel::Tone {
-public:
-    void sound(int32_t, int32_t) override {}
-};
+namespace {
 
 constexpr size_t kBankBytes = 150 * size_t{tarnel::kCanvasSamples} * 2;  // 30,412,800
 
 void constructBank(benchmark::State& state) {
-    QuietTone tone;
+    tarnel::testing::QuietTone tone;
     for (auto _ : state) {
         auto bank = std::make_unique<tarnel::FrameBank>(tarnel::carriedData(), tone);
         benchmark::DoNotOptimize(bank->sourceFrames(tarnel::kCifSequence)[24].rows[0]);

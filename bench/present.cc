@@ -7,6 +7,7 @@
 #include "control/control.h"
 #include "kernels/kernels.h"
 #include "platform/recording.h"
+#include "tests/support/doubles.h"
 
 namespace tarnel {
 namespace {
@@ -45,22 +46,11 @@ void BM_ConvertWindow(benchmark::State& s) {
 BENCHMARK(BM_ConvertCanvas);
 BENCHMARK(BM_ConvertWindow);
 
-class QuietHost final : public Host {
-public:
-    void requestRepaint() override {}
-    void showAboutBox() override {}
-};
-
-class QuietTone final : public Tone {
-public:
-    void sound(int32_t, int32_t) override {}
-};
-
 // One paint playing the 25 frames of display buffer 0 (the CIF sequence): 25 conversions and
 // 25 recorded images; the virtual clock makes the waits free.
 void BM_PlayAllPaint(benchmark::State& state) {
-    QuietHost host;
-    QuietTone tone;
+    testing::QuietHost host;
+    testing::QuietTone tone;
     VirtualClock clock;
     CtarnelCtrl control(host, clock, tone);
     RecordingSurface surface(clock);

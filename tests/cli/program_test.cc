@@ -12,6 +12,7 @@
 
 #include "hosts/cli/cli.h"
 #include "present/present.h"
+#include "tests/support/doubles.h"
 
 namespace tarnel::cli {
 namespace {
@@ -24,10 +25,6 @@ public:
         void showAboutBox() override {}
         bool requested = false;
     };
-    struct QuietTone final : Tone {
-        void sound(int32_t, int32_t) override {}
-    };
-
     LibraryRun() : surface(clock), control(host, clock, tone) {}
     template <typename F>
     void call(F f) {
@@ -41,7 +38,7 @@ public:
 
     RepaintHost host;
     VirtualClock clock;
-    QuietTone tone;
+    testing::QuietTone tone;
     RecordingSurface surface;
     CtarnelCtrl control;
 };

@@ -7,7 +7,7 @@
 
 #include "control/control.h"
 #include "platform/recording.h"
-#include "tests/present/doubles.h"
+#include "tests/support/doubles.h"
 
 namespace tarnel {
 namespace {

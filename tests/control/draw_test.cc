@@ -10,7 +10,7 @@
 #include "control/title.h"
 #include "modes/modes.h"
 #include "platform/recording.h"
-#include "tests/present/doubles.h"
+#include "tests/support/doubles.h"
 
 namespace tarnel {
 namespace {

@@ -9,17 +9,10 @@
 #include "import/import.h"
 #include "platform/recording.h"
 #include "tests/import/clips.h"
+#include "tests/support/doubles.h"
 
 namespace tarnel {
 namespace {
-
-struct QuietHost final : Host {
-    void requestRepaint() override {}
-    void showAboutBox() override {}
-};
-struct QuietTone final : Tone {
-    void sound(int32_t, int32_t) override {}
-};
 
 // One control and what it showed: display buffer 0 and the labels after a command.
 class Control {
@@ -42,8 +35,8 @@ public:
     }
 
 private:
-    QuietHost host_;
-    QuietTone tone_;
+    testing::QuietHost host_;
+    testing::QuietTone tone_;
     VirtualClock clock_;
     RecordingSurface surface_;
     CtarnelCtrl control_;

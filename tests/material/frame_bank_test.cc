@@ -6,36 +6,31 @@
 #include <vector>
 
 #include "material/material.h"
+#include "tests/support/doubles.h"
 
 namespace tarnel {
 namespace {
 
-class SilentTone final : public Tone {
-public:
-    void sound(int32_t, int32_t) override { ++calls; }
-    int calls = 0;
-};
-
 class CarriedBank : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        tone = new SilentTone;
-        bank = new FrameBank(carriedData(), *tone);
+        tone = std::make_unique<testing::RecordingTone>();
+        bank = std::make_unique<FrameBank>(carriedData(), *tone);
     }
     static void TearDownTestSuite() {
-        delete bank;
-        delete tone;
+        bank.reset();
+        tone.reset();
     }
     static DataBlock block(const char* type, const char* name) {
         DataBlock b{};
         EXPECT_TRUE(carriedData().lookup(type, name, &b));
         return b;
     }
-    static SilentTone* tone;
-    static FrameBank* bank;
+    static std::unique_ptr<testing::RecordingTone> tone;
+    static std::unique_ptr<FrameBank> bank;
 };
-SilentTone* CarriedBank::tone = nullptr;
-FrameBank* CarriedBank::bank = nullptr;
+std::unique_ptr<testing::RecordingTone> CarriedBank::tone;
+std::unique_ptr<FrameBank> CarriedBank::bank;
 
 TEST_F(CarriedBank, CarriedBlocksHaveTheirSizesAndNoToneSounds) {
     EXPECT_EQ(block("CIF", "claire").size, 2534400u);
@@ -44,7 +39,7 @@ TEST_F(CarriedBank, CarriedBlocksHaveTheirSizesAndNoToneSounds) {
     EXPECT_FALSE(carriedData().lookup("CIF", "basket", &b));
     EXPECT_FALSE(carriedData().lookup("QCIF", "claire", &b));
     EXPECT_FALSE(carriedData().lookup("cif", "claire", &b));
-    EXPECT_EQ(tone->calls, 0);
+    EXPECT_TRUE(tone->sounds.empty());
 }
 
 TEST_F(CarriedBank, CifFramesAreTheBlockBytes) {
@@ -97,7 +92,7 @@ TEST_F(CarriedBank, StartsBlankWithEmptyLabelsAndOwnTiming) {
 }
 
 TEST_F(CarriedBank, OneCopyOfTheCarriedFramesServesEveryBank) {
-    SilentTone tone2;
+    testing::RecordingTone tone2;
     FrameBank other(carriedData(), tone2);
     for (int sequence : {kSyntheticSequence, kCifSequence, kQcifSequence})
         EXPECT_EQ(other.sourceFrames(sequence), bank->sourceFrames(sequence)) << sequence;
@@ -118,11 +113,11 @@ TEST_F(CarriedBank, OneCopyOfTheCarriedFramesServesEveryBank) {
     EXPECT_NE(mine, shared);
     for (int i = 0; i < kFrameCount; ++i)
         EXPECT_EQ(std::memcmp(mine[i].data(), shared[i].data(), kCanvasSamples * 2), 0) << i;
-    EXPECT_EQ(tone2.calls, 0);
+    EXPECT_TRUE(tone2.sounds.empty());
 }
 
 TEST(FrameBank, DisplayFramesExistOnlyOnceAsked) {
-    SilentTone tone;
+    testing::RecordingTone tone;
     FrameBank fresh(carriedData(), tone);
     EXPECT_TRUE(fresh.displayState(0).frames[0].empty());
     EXPECT_TRUE(fresh.displayState(1).frames[24].empty());
@@ -133,7 +128,7 @@ TEST(FrameBank, DisplayFramesExistOnlyOnceAsked) {
 }
 
 TEST_F(CarriedBank, TimingBelongsToOneBank) {
-    SilentTone tone2;
+    testing::RecordingTone tone2;
     auto other = std::make_unique<FrameBank>(carriedData(), tone2);
     other->displayState(0).timing.frameRate = sequenceFrameRate(kCifSequence);
     EXPECT_EQ(other->displayState(0).timing.frameRate, 15);

@@ -3,19 +3,15 @@
 #include <memory>
 
 #include "material/material.h"
+#include "tests/support/doubles.h"
 
 namespace tarnel {
 namespace {
 
-class NoTone final : public Tone {
-public:
-    void sound(int32_t, int32_t) override {}
-};
-
 class SyntheticSequence : public ::testing::Test {
 protected:
     void SetUp() override { bank = std::make_unique<FrameBank>(carriedData(), tone); }
-    NoTone tone;
+    testing::QuietTone tone;
     std::unique_ptr<FrameBank> bank;
 };
 

@@ -10,13 +10,9 @@
 #include "material/material.h"
 #include "modes/modes.h"
 #include "platform/recording.h"
+#include "tests/support/doubles.h"
 
 namespace tarnel::testing {
-
-class SilentTone final : public Tone {
-public:
-    void sound(int32_t, int32_t) override {}
-};
 
 // The carried blocks under another name: a bank on it converts its own source frames, which a
 // test may change without touching the module's shared ones.
@@ -29,14 +25,14 @@ public:
 
 // A bank with its own source frames, for the tests that change them.
 inline std::unique_ptr<FrameBank> makeBank() {
-    static SilentTone tone;
+    static testing::QuietTone tone;
     static const CarriedCopy data;
     return std::make_unique<FrameBank>(data, tone);
 }
 
 // One bank on the module's shared frames, for the tests that do not change them.
 inline FrameBank& sharedBank() {
-    static SilentTone tone;
+    static testing::QuietTone tone;
     static FrameBank bank(carriedData(), tone);
     return bank;
 }

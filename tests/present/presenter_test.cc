@@ -7,7 +7,7 @@
 
 #include "platform/recording.h"
 #include "present/present.h"
-#include "tests/present/doubles.h"
+#include "tests/support/doubles.h"
 
 namespace tarnel {
 namespace {

@@ -2,6 +2,7 @@
 
 #include "control/shell/shell.h"
 #include "platform/recording.h"
+#include "tests/support/doubles.h"
 
 namespace tarnel {
 namespace {
@@ -11,10 +12,6 @@ struct CountingHost final : Host {
     void showAboutBox() override { aboutBoxes++; }
     int repaints = 0;
     int aboutBoxes = 0;
-};
-
-struct SilentTone final : Tone {
-    void sound(int32_t, int32_t) override {}
 };
 
 class ShellControlTest : public ::testing::Test {
@@ -40,7 +37,7 @@ protected:
 
     CountingHost host;
     VirtualClock clock;
-    SilentTone tone;
+    testing::QuietTone tone;
 };
 
 TEST_F(ShellControlTest, SaveAndReloadKeepsOnlyTheExtent) {

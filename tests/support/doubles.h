@@ -1,5 +1,5 @@
-// Test doubles shared by the presentation and control tests: a host and a tone that record
-// their calls, and module data of small synthetic bytes in the carried layout.
+// Test doubles shared by the test folders: hosts and tones that record or ignore their calls,
+// and module data of small synthetic bytes in the carried layout.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,18 @@ public:
     void showAboutBox() override { ++aboutBoxes; }
     int repaints = 0;
     int aboutBoxes = 0;
+};
+
+// Ignores every call.
+class QuietHost final : public Host {
+public:
+    void requestRepaint() override {}
+    void showAboutBox() override {}
+};
+
+class QuietTone final : public Tone {
+public:
+    void sound(int32_t, int32_t) override {}
 };
 
 class RecordingTone final : public Tone {

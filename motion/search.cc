@@ -3,6 +3,7 @@
 // heuristic. A candidate is ruled out without computing its sum of absolute differences when
 // the difference of the two blocks' sums, a lower bound of it, already exceeds the best cost:
 // the result is exactly that of trying every one.
+#include <bit>
 #include <vector>
 
 #include "motion/candidate.h"
@@ -47,11 +48,27 @@ private:
 
 constexpr int kMaxCandidatesPerRow = 32;  // 2 * the largest range
 
+// Neighbouring blocks usually move alike: their vectors, tried first, give a low best cost
+// early, so the bound rules out more of the rest. The best of a set does not depend on the
+// order (Candidate::beats is a total order), so the result is the same.
+constexpr int kPredictors = 2;
+
 MotionVector fullSearch(const BlockCandidates& block, int size, int x0, int y0,
-                        const WindowSums& reference, SadKernel sad, SearchWork& work) {
+                        const MotionVector (&predictors)[kPredictors], const WindowSums& reference,
+                        SadKernel sad, SearchWork& work) {
     work.candidates += block.count();
     Candidate best = block.evaluate(sad, 0, 0);
     ++work.evaluations;
+    MotionVector tried[kPredictors];
+    int triedCount = 0;
+    for (const MotionVector p : predictors) {
+        if ((p.dx == 0 && p.dy == 0) || !block.allows(p.dx, p.dy)) continue;
+        if (triedCount == 1 && tried[0].dx == p.dx && tried[0].dy == p.dy) continue;
+        const Candidate c = block.evaluate(sad, p.dx, p.dy);
+        ++work.evaluations;
+        if (c.beats(best)) best = c;
+        tried[triedCount++] = p;
+    }
     int blockSum = 0;
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) blockSum += block.block[y * block.blockStride + x];
@@ -59,15 +76,26 @@ MotionVector fullSearch(const BlockCandidates& block, int size, int x0, int y0,
     uint16_t bound[kMaxCandidatesPerRow];
     for (int dy = block.dyLow; dy <= block.dyHigh; ++dy) {
         const uint16_t* sums = reference.at(x0 + block.dxLow, y0 + dy);
+        // The candidates whose bound does not exceed the best cost so far (an equal bound may
+        // still tie on cost and win on length), one bit each; the best only falls within the
+        // row, so each is checked again before its SAD is computed.
+        const uint32_t limit = best.cost;
+        uint8_t keep[kMaxCandidatesPerRow];
         for (int i = 0; i < count; ++i) {
             const int d = sums[i] - blockSum;
             bound[i] = static_cast<uint16_t>(d < 0 ? -d : d);
+            keep[i] = bound[i] <= limit;
         }
-        for (int i = 0; i < count; ++i) {
-            // An equal bound may still tie on cost and win on length.
+        uint32_t mask = 0;
+        for (int i = 0; i < count; ++i) mask |= uint32_t{keep[i]} << i;
+        for (; mask; mask &= mask - 1) {
+            const int i = std::countr_zero(mask);
             if (bound[i] > best.cost) continue;
             const int dx = block.dxLow + i;
             if (dx == 0 && dy == 0) continue;
+            bool done = false;
+            for (int t = 0; t < triedCount; ++t) done |= tried[t].dx == dx && tried[t].dy == dy;
+            if (done) continue;
             const Candidate c = block.evaluate(sad, dx, dy);
             ++work.evaluations;
             if (c.beats(best)) best = c;
@@ -99,10 +127,16 @@ SearchWork estimateFrameMotion(const LumaPlane& current, const LumaPlane& refere
     SearchWork work;
     if (search.method == SearchMethod::full) {
         const WindowSums referenceSums(reference, b);
+        const MotionVector* first = vectors;
         for (int by = 0; by < rows; ++by)
             for (int bx = 0; bx < cols; ++bx) {
                 const BlockCandidates block(current, reference, search, bx * b, by * b);
-                *vectors++ = fullSearch(block, b, bx * b, by * b, referenceSums, sad, work);
+                // The left and upper neighbours, already found.
+                const MotionVector predictors[kPredictors] = {
+                    bx > 0 ? vectors[-1] : MotionVector{0, 0},
+                    by > 0 ? first[(by - 1) * cols + bx] : MotionVector{0, 0}};
+                *vectors++ =
+                    fullSearch(block, b, bx * b, by * b, predictors, referenceSums, sad, work);
             }
         return work;
     }

@@ -3,9 +3,9 @@
 // surface (its methods, events and read-only accessors) and shows every call it makes.
 // Command texts reach the page only as text content or input values, never as markup.
 import './define.js';
-import { bitsOfLabels, drawBitsChart, frameAt } from './page/chart.js';
+import { drawFramesChart, frameAt } from './page/chart.js';
 import { drawDifference } from './page/difference.js';
-import { savePng } from './page/export.js';
+import { savePng, saveText, toCsv } from './page/export.js';
 import { MODES, SEQUENCES, modeOf } from './page/modes.js';
 import { wireImportPanel } from './page/import-panel.js';
 import { describeReading } from './page/reading.js';
@@ -14,6 +14,8 @@ import { Transport, frameRate } from './page/transport.js';
 
 const BUFFERS = [0, 1];
 const VIEW_NAMES = ['A', 'B'];
+// Mode 7 takes no step; its vector bits are the same at any step the lab is given.
+const DEFAULT_LAB_STEP = 8;
 
 const $ = (id) => document.getElementById(id);
 const modeSelect = $('mode');
@@ -109,20 +111,51 @@ function part(view, selector) {
   return view.node.querySelector(selector);
 }
 
+// A bits mode's bars, as its labels count them: mode 7 the vector bits, mode 8 the level bits,
+// mode 9 both; the PSNR of the decoded frames goes with mode 9.
+function barsOf(bits) {
+  const { mode, run } = bits;
+  return run.frames.map((f) => ({
+    vector: mode === 8 ? 0 : f.vectorBits,
+    level: mode === 7 ? 0 : f.totalBits - f.vectorBits,
+  }));
+}
+
+const FRAME_COLUMNS = ['frame', 'vectorBits', 'levelBits', 'totalBits', 'mse', 'psnr', 'lossless'];
+
+function showTable(view) {
+  const body = part(view, '.frames-table tbody');
+  body.replaceChildren(...view.bits.run.frames.map((f) => {
+    const row = document.createElement('tr');
+    for (const value of [f.frame, f.vectorBits, f.levelBits, f.totalBits, f.psnr === null ? '∞' : f.psnr.toFixed(2)]) {
+      const cell = document.createElement('td');
+      cell.textContent = String(value);
+      row.append(cell);
+    }
+    return row;
+  }));
+}
+
 // The chart describes this view's buffer while it holds bits, and is hidden otherwise.
 function showChart(view) {
   const figure = part(view, '.chart-figure');
   figure.hidden = !view.bits;
   if (!view.bits) return;
-  const bits = bitsOfLabels(view.bits.labels);
+  const bars = barsOf(view.bits);
+  const withPsnr = view.bits.mode === 9;
   const chart = part(view, '.chart');
-  drawBitsChart(chart, bits);
+  drawFramesChart(chart, bars, withPsnr ? view.bits.run.frames.map((f) => f.psnr) : null);
+  part(view, '.legend .psnr-key').hidden = !withPsnr;
+  const bits = bars.map((b) => b.vector + b.level);
   const total = bits.reduce((a, b) => a + b, 0);
   const top = Math.max(...bits);
+  const mean = view.bits.run.totals.meanPsnr;
+  const quality = withPsnr && mean !== null ? ` Mean PSNR ${mean.toFixed(2)} dB over frames 1–24.` : '';
   const caption = `Bits per frame of buffer ${view.buffer}, ${describeContent(view.content)}: ${total} ` +
-    `bits in all, largest ${top} bits (frame ${bits.indexOf(top)}).`;
+    `bits in all, largest ${top} bits (frame ${bits.indexOf(top)}).${quality}`;
   part(view, '.chart-caption').textContent = caption;
   chart.setAttribute('aria-label', `${caption} Click a bar to show that frame.`);
+  showTable(view);
 }
 
 function showFrame(view, frame) {
@@ -143,7 +176,11 @@ function applyPending(view) {
       if (r.requestsMode && r.buffer === view.buffer) {
         view.content = { mode: r.mode, sequence: r.sequence, step: r.step, name: sequenceName(r.sequence) };
         const writesBits = modeOf(r.mode).bits && names[r.sequence];
-        view.bits = writesBits ? { labels: view.element.frameLabels } : null;
+        // The lab's run with the control's defaults gives the numbers the labels show.
+        const run = writesBits
+          ? view.element.labFrames({ sequence: r.sequence, step: modeOf(r.mode).step ? r.step : DEFAULT_LAB_STEP })
+          : null;
+        view.bits = run ? { labels: view.element.frameLabels, mode: r.mode, run } : null;
       }
     } else if (effect.kind === 'load' && effect.buffer === view.buffer) {
       view.content = { mode: 0, sequence: effect.sequence, step: null, name: sequenceName(effect.sequence) };
@@ -162,7 +199,7 @@ function doneMessage(view, effect) {
   if (!r.requestsMode || !BUFFERS.includes(r.buffer)) {
     return `Done: the text ran no mode; buffer ${effect.buffer} played as it was.`;
   }
-  const bits = view.bits ? `; ${bitsOfLabels(view.bits.labels).reduce((a, b) => a + b, 0)} bits in all` : '';
+  const bits = view.bits ? `; ${barsOf(view.bits).reduce((a, b) => a + b.vector + b.level, 0)} bits in all` : '';
   return `Done: buffer ${r.buffer} holds ${describeContent(view.content)}${bits}.`;
 }
 
@@ -233,7 +270,7 @@ function wireView(view) {
   part(view, '.chart').addEventListener('click', (event) => {
     const chart = event.currentTarget;
     const x = ((event.clientX - chart.getBoundingClientRect().left) * chart.width) / chart.clientWidth;
-    const frame = frameAt(chart, x, view.bits.labels.length);
+    const frame = frameAt(chart, x, view.bits.run.frames.length);
     if (frame !== null) transport.goTo(frame);
   });
   part(view, '.save').addEventListener('click', () => {
@@ -242,6 +279,12 @@ function wireView(view) {
   });
   part(view, '.save-chart').addEventListener('click', () => {
     savePng(part(view, '.chart'), `tarnel-buffer${view.buffer}-bits.png`);
+  });
+  part(view, '.save-csv').addEventListener('click', () => {
+    saveText(toCsv(view.bits.run.frames, FRAME_COLUMNS), `tarnel-buffer${view.buffer}-frames.csv`, 'text/csv');
+  });
+  part(view, '.save-json').addEventListener('click', () => {
+    saveText(JSON.stringify(view.bits.run, null, 2), `tarnel-buffer${view.buffer}-frames.json`, 'application/json');
   });
   element.setAttribute('aria-label', `View ${view.name}: the control's title screen`);
 }

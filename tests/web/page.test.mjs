@@ -74,11 +74,12 @@ describe('the demonstration page', () => {
     assert.equal(await page.isVisible('#chart-0'), true);
     assert.match(await text(page, '#view-0 .chart-caption'), /buffer 0, mode 9 \(stream\) on the synthetic square at step 8: 191520 bits in all, largest 104544 bits \(frame 0\)/);
     assert.equal(await text(page, '#position-0'), 'Buffer 0, frame 24: 3624 bits');
-    // Bars on a 0…200k axis over a 96-pixel plot: frame 0 is 50 pixels high, frame 24 two.
+    // Bars on a 0…200k axis over a 106-pixel plot whose axis is at row 122: frame 0 is 55
+    // pixels high, frame 24 two.
     const bar = await page.evaluate(() => {
       const ctx = document.getElementById('chart-0').getContext('2d');
-      const blue = (x, y) => ctx.getImageData(x, y, 1, 1).data[2] === 153;
-      return [blue(50, 52), blue(50, 51), blue(340, 100), blue(340, 99)];
+      const drawn = (x, y) => ctx.getImageData(x, y, 1, 1).data[3] > 0;
+      return [drawn(48, 67), drawn(48, 66), drawn(309, 120), drawn(309, 119)];
     });
     assert.deepEqual(bar, [true, false, true, false]);
 

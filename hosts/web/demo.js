@@ -8,6 +8,8 @@ import { drawDifference } from './page/difference.js';
 import { savePng, saveText, toCsv } from './page/export.js';
 import { MODES, SEQUENCES, modeOf } from './page/modes.js';
 import { wireImportPanel } from './page/import-panel.js';
+import { Inspector } from './page/inspect-panel.js';
+import { RD_STEPS, curveName, curvesOf, drawRdChart, sweepSteps } from './page/rd-chart.js';
 import { describeReading } from './page/reading.js';
 import { ANY_STEPS, DEFAULT_STEPS, describeStep } from './page/step.js';
 import { Transport, frameRate } from './page/transport.js';
@@ -105,7 +107,9 @@ function createView(buffer) {
   return view;
 }
 
+const inspector = new Inspector();
 const views = BUFFERS.map(createView);
+for (const view of views) inspector.attach(view);
 
 function part(view, selector) {
   return view.node.querySelector(selector);
@@ -166,6 +170,7 @@ function showFrame(view, frame) {
   part(view, '.frame').value = String(frame);
   part(view, '.frame-number').textContent = String(frame);
   view.element.setAttribute('aria-label', `View ${view.name}: ${describeContent(view.content)}; ${where}`);
+  inspector.frameShown(view);
 }
 
 // Carries out, in the page's record, what the paint just begun did to this view's buffer.
@@ -189,6 +194,7 @@ function applyPending(view) {
   }
   view.pending = [];
   showChart(view);
+  inspector.frameShown(view);
 }
 
 function doneMessage(view, effect) {
@@ -443,6 +449,67 @@ $('play-both').addEventListener('click', () => {
     .finally(() => {
       if (together === token) stopTogether();
     });
+});
+
+// ---- Rate and distortion --------------------------------------------------------------------
+
+// The last sweep: its sequence and runs; and the object that stands for a sweep under way.
+let sweep = null;
+let sweeping = null;
+
+function showRd() {
+  const curves = curvesOf(sweep.runs);
+  const step = selected().step.sent;
+  drawRdChart($('rd-chart'), curves, step);
+  $('rd-chart').setAttribute('aria-label', `Rate and distortion of ${sequenceName(sweep.sequence)}, steps ` +
+    `${RD_STEPS[0]}–${RD_STEPS.at(-1)}: bits per frame against mean PSNR; step ${step} marked.`);
+  $('rd-legend').replaceChildren(...curves.map((c) => {
+    const item = document.createElement('li');
+    const line = document.createElement('span');
+    line.style.borderTopColor = c.colour;
+    line.style.borderTopStyle = c.dash.length ? 'dashed' : 'solid';
+    item.append(line, curveName(c));
+    return item;
+  }));
+  $('rd-table').querySelector('tbody').replaceChildren(...sweep.runs.map((r) => {
+    const row = document.createElement('tr');
+    const psnr = r.meanPsnr === null ? '∞' : r.meanPsnr.toFixed(2);
+    for (const value of [r.step, r.loop, r.estimate, (r.totalBits / 25).toFixed(1), psnr]) {
+      const cell = document.createElement('td');
+      cell.textContent = String(value);
+      row.append(cell);
+    }
+    return row;
+  }));
+  for (const id of ['rd-chart', 'rd-legend', 'rd-table']) $(id).hidden = false;
+  $('rd-save').disabled = false;
+  $('rd-csv').disabled = false;
+}
+
+$('rd-run').addEventListener('click', async () => {
+  if (!ready) return;
+  const sequence = selected().sequence;
+  const token = {};
+  sweeping = token;
+  $('rd-run').disabled = true;
+  $('rd-progress').hidden = false;
+  $('rd-progress').value = 0;
+  announce(`Sweeping steps ${RD_STEPS[0]}–${RD_STEPS.at(-1)} on ${sequenceName(sequence)}…`);
+  const runs = await sweepSteps(views[0].element, sequence, (done, total) => {
+    $('rd-progress').value = done / total;
+  }, () => sweeping !== token);
+  $('rd-run').disabled = false;
+  $('rd-progress').hidden = true;
+  sweeping = null;
+  if (!runs) return;
+  sweep = { sequence, runs };
+  showRd();
+  announce(`Done: the sweep of ${sequenceName(sequence)}, ${runs.length} runs.`);
+});
+stepBox.addEventListener('input', () => sweep && showRd());
+$('rd-save').addEventListener('click', () => savePng($('rd-chart'), `tarnel-seq${sweep.sequence}-rd.png`));
+$('rd-csv').addEventListener('click', () => {
+  saveText(toCsv(sweep.runs, ['step', 'loop', 'estimate', 'totalBits', 'meanPsnr']), `tarnel-seq${sweep.sequence}-sweep.csv`, 'text/csv');
 });
 
 // ---- Your own video -------------------------------------------------------------------------

@@ -11,13 +11,16 @@ import { browserSession, nativeBin } from './site.mjs';
 
 const session = browserSession();
 
-function labFrames(sequence, step) {
-  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'tarnel-page-lab-')), 'frames.json');
-  const run = spawnSync(path.join(nativeBin, 'tarnel'),
-    ['lab', 'frames', '--seq', String(sequence), '--step', String(step), '--json', file], { encoding: 'utf8' });
+// `tarnel lab VERB ARGS... --json|--csv FILE`, and what it wrote.
+function lab(verb, args, format = 'json') {
+  const file = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'tarnel-page-lab-')), `out.${format}`);
+  const run = spawnSync(path.join(nativeBin, 'tarnel'), ['lab', verb, ...args, `--${format}`, file], { encoding: 'utf8' });
   assert.equal(run.status, 0, run.stderr);
-  return JSON.parse(fs.readFileSync(file, 'utf8'));
+  const text = fs.readFileSync(file, 'utf8');
+  return format === 'json' ? JSON.parse(text) : text;
 }
+
+const labFrames = (sequence, step) => lab('frames', ['--seq', String(sequence), '--step', String(step)]);
 
 async function openDemo() {
   const context = await session.browser.newContext({ acceptDownloads: true, viewport: { width: 1280, height: 800 } });
@@ -90,6 +93,98 @@ describe('the lab on the page', () => {
     assert.equal(await page.isVisible('#view-0 .legend .psnr-key'), false);
     // The synthetic field: 3168 bits for the zero vectors of frame 0, 3624 after.
     assert.match(await page.textContent('#view-0 .chart-caption'), /: 90144 bits in all, largest 3624 bits \(frame 1\)\.$/);
+    await page.close();
+  });
+
+  test('the block inspector shows the numbers of tarnel lab block, by click and by arrow keys', async () => {
+    const page = await openDemo();
+    await page.selectOption('#mode', '6');
+    await run(page);
+    await page.locator('#view-0 .frame').fill('5');
+    await page.waitForFunction(() => document.getElementById('position-0').textContent === 'Buffer 0, frame 5');
+    await page.check('#inspect');
+    const overlay = page.locator('#view-0 .overlay');
+    const box = await overlay.boundingBox();
+    // Block (10, 12) covers canvas columns 80…87 and rows 96…103.
+    await overlay.click({ position: { x: (84 * box.width) / 352, y: (100 * box.height) / 288 } });
+    const tables = () => page.locator('#inspector-body table').evaluateAll((all) =>
+      all.map((t) => ({ caption: t.caption.textContent, values: [...t.querySelectorAll('td')].map((td) => Number(td.textContent)) })));
+    const expected = lab('block', ['--seq', '2', '--frame', '5', '--block', '10,12', '--step', '8']);
+    const shown = await tables();
+    assert.deepEqual(shown.map((t) => t.caption), ['Source', 'Prediction', 'Error', 'DCT coefficients', 'Levels',
+      'Dequantized', 'Reconstructed error', 'Reference', 'Decoded']);
+    const names = ['source', 'prediction', 'error', 'coefficients', 'levels', 'dequantized', 'reconstructedError', 'reference', 'decoded'];
+    names.forEach((name, i) => assert.deepEqual(shown[i].values, expected[name], name));
+    const facts = await page.textContent('#inspector-body .block-facts');
+    assert.ok(facts.startsWith(`Block (10, 12) of frame 5: vector (${expected.vectors[0].join(', ')}), SAD ${expected.sad}, ` +
+      `${expected.vectorBits} vector bits, ${expected.levelBits} level bits`), facts);
+    // The outline is drawn over the view, in the overlay's four-times geometry.
+    assert.ok(await page.evaluate(() => {
+      const ctx = document.querySelector('#view-0 .overlay').getContext('2d');
+      return ctx.getImageData(80 * 4, 100 * 4, 1, 1).data[3] > 0;
+    }));
+    // Keyboard: the overlay takes the focus; the arrows move the block.
+    await overlay.focus();
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('ArrowDown');
+    const moved = lab('block', ['--seq', '2', '--frame', '5', '--block', '11,13', '--step', '8']);
+    assert.match(await page.textContent('#inspector-body .block-facts'), new RegExp(`^Block \\(11, 13\\) of frame 5: .* SAD ${moved.sad},`));
+    assert.deepEqual((await tables())[8].values, moved.decoded);
+    await page.close();
+  });
+
+  test('the heat map colours each block by its value, with a legend', async () => {
+    const page = await openDemo();
+    await page.selectOption('#mode', '6');
+    await run(page);
+    await page.locator('#view-0 .frame').fill('5');
+    await page.waitForFunction(() => document.getElementById('position-0').textContent === 'Buffer 0, frame 5');
+    await page.selectOption('#heat-of', 'sad');
+    const result = await page.evaluate(() => {
+      const map = document.getElementById('control-0').labHeatmap({ sequence: 2, step: 8, frame: 5, of: 'sad' });
+      const values = Array.from(map.values);
+      const top = Math.max(...values);
+      const at = (k) => {
+        const col = k % map.cols;
+        const row = Math.floor(k / map.cols);
+        const ctx = document.querySelector('#view-0 .overlay').getContext('2d');
+        return Array.from(ctx.getImageData(col * 32 + 16, row * 32 + 16, 1, 1).data);
+      };
+      return { top, hottest: at(values.indexOf(top)), coldest: at(values.indexOf(Math.min(...values))),
+               legend: document.getElementById('heat-legend').textContent.replace(/\s+/g, ' ').trim(), block: values[12 * map.cols + 10] };
+    });
+    assert.ok(result.hottest[0] > 200 && result.hottest[1] < 40, `hottest ${result.hottest}`);
+    assert.ok(result.coldest[2] > 140 && result.coldest[0] < 20, `coldest ${result.coldest}`);
+    assert.equal(result.legend, `SAD per block, frame 5 of view A: 0 ${result.top}`);
+    // The map's value of block (10, 12) is the SAD the command line reports for it.
+    assert.equal(result.block, lab('block', ['--seq', '2', '--frame', '5', '--block', '10,12', '--step', '8']).sad);
+    await page.close();
+  });
+
+  test('the rate-distortion sweep equals tarnel lab sweep, with progress and the step marked', async () => {
+    const page = await openDemo();
+    await page.selectOption('#sequence', '3');
+    await page.evaluate(() => {
+      window.progress = [];
+      new MutationObserver(() => window.progress.push(document.getElementById('rd-progress').value))
+        .observe(document.getElementById('rd-progress'), { attributes: true });
+    });
+    await page.click('#rd-run');
+    await page.waitForFunction(() => !document.getElementById('rd-table').hidden, null, { timeout: 20000 });
+    const progress = await page.evaluate(() => window.progress);
+    assert.ok(progress.length >= 8 && progress.at(-1) === 1, `progress ${progress}`);
+    const rows = await page.locator('#rd-table tbody tr').evaluateAll((trs) => trs.map((tr) => [...tr.children].map((td) => td.textContent)));
+    const csv = lab('sweep', ['--seq', '3', '--steps', '1-64', '--loop', 'open,closed', '--estimate', 'demo,runlevel'], 'csv');
+    const [header, ...lines] = csv.trim().split('\n');
+    const col = Object.fromEntries(header.split(',').map((name, i) => [name, i]));
+    assert.equal(rows.length, lines.length);
+    lines.forEach((line, i) => {
+      const f = line.split(',');
+      assert.deepEqual(rows[i], [f[col.step], f[col.loop], f[col.estimate], (Number(f[col.totalBits]) / 25).toFixed(1),
+        Number(f[col.meanPsnr]).toFixed(2)], `row ${i}`);
+    });
+    await page.fill('#step', '12');
+    assert.match(await page.getAttribute('#rd-chart', 'aria-label'), /step 12 marked\.$/);
     await page.close();
   });
 });

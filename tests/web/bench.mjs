@@ -93,8 +93,9 @@ async function pageLoad() {
 
 // On the page, in chromium: a new step of mode 9 on claire from the Run click to its first
 // frame on the canvas (which the play-all shows one frame time after the mode has run), a new
-// step typed while frame 12 is on screen until frame 12 is shown again, and one frame of the
-// slider from the input to that frame's paint.
+// step typed while frame 12 is on screen until frame 12 is shown again, one frame of the
+// slider from the input to that frame's paint, a block click to the inspector's tables, and
+// the rate-distortion sweep to its chart.
 async function pageAnswerTimes() {
   const site = await serve();
   const browser = await launchBrowser();
@@ -155,8 +156,28 @@ async function pageAnswerTimes() {
         await done;
         steps.push(performance.now() - start);
       }
+      // A block click on frame 12 of mode 9 until the inspector's tables are there.
+      document.getElementById('inspect').click();
+      const overlay = document.querySelector('#view-0 .overlay');
+      const r = overlay.getBoundingClientRect();
+      const clicks = [];
+      for (let i = 0; i < 10; i++) {
+        const start = performance.now();
+        overlay.dispatchEvent(new MouseEvent('click', {
+          clientX: r.left + ((8 * (10 + i) + 4) * r.width) / 352, clientY: r.top + (100 * r.height) / 288,
+        }));
+        clicks.push(performance.now() - start);
+      }
+      // The rate-distortion sweep of claire, steps 1 ... 64, both loops, both estimates.
+      const rdStart = performance.now();
+      document.getElementById('rd-run').click();
+      await new Promise((resolve) => {
+        const wait = () => (document.getElementById('rd-table').hidden ? setTimeout(wait, 10) : resolve());
+        wait();
+      });
+      const rd = performance.now() - rdStart;
       const mid = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
-      return { run: mid(runs), redraw: mid(redraws), step: mid(steps) };
+      return { run: mid(runs), redraw: mid(redraws), step: mid(steps), click: mid(clicks), rd };
     }, STEP);
   } finally {
     await browser.close();
@@ -203,6 +224,8 @@ const answers = await pageAnswerTimes();
 console.log(`page: a new step of mode 9 on claire to its first frame (median of 5): ${answers.run.toFixed(0)} ms`);
 console.log(`page: a new step redraws the frame on screen (median of 10): ${answers.redraw.toFixed(1)} ms`);
 console.log(`page: one frame of the slider to its paint (median of 10): ${answers.step.toFixed(1)} ms`);
+console.log(`page: a block click to the inspector's tables (median of 10): ${answers.click.toFixed(1)} ms`);
+console.log(`page: the rate-distortion chart of claire, 64 steps x 2 loops x 2 estimates: ${answers.rd.toFixed(0)} ms`);
 for (const file of ['tarnel-core.wasm', 'tarnel-core.js']) {
   const { raw, gzip } = gzipSize(file);
   console.log(`${file}: ${raw} bytes, ${gzip} bytes gzip`);

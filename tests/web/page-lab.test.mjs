@@ -38,6 +38,14 @@ async function run(page) {
   await ended;
 }
 
+// Mode 6 on claire at step 8 in view A, stopped on frame 5.
+async function showDecodedFrame5(page) {
+  await page.selectOption('#mode', '6');
+  await run(page);
+  await page.locator('#view-0 .frame').fill('5');
+  await page.waitForFunction(() => document.getElementById('position-0').textContent === 'Buffer 0, frame 5');
+}
+
 async function downloaded(page, selector) {
   const [download] = await Promise.all([page.waitForEvent('download'), page.click(selector)]);
   return { name: download.suggestedFilename(), text: fs.readFileSync(await download.path(), 'utf8') };
@@ -98,10 +106,7 @@ describe('the lab on the page', () => {
 
   test('the block inspector shows the numbers of tarnel lab block, by click and by arrow keys', async () => {
     const page = await openDemo();
-    await page.selectOption('#mode', '6');
-    await run(page);
-    await page.locator('#view-0 .frame').fill('5');
-    await page.waitForFunction(() => document.getElementById('position-0').textContent === 'Buffer 0, frame 5');
+    await showDecodedFrame5(page);
     await page.check('#inspect');
     const overlay = page.locator('#view-0 .overlay');
     const box = await overlay.boundingBox();
@@ -135,10 +140,7 @@ describe('the lab on the page', () => {
 
   test('the heat map colours each block by its value, with a legend', async () => {
     const page = await openDemo();
-    await page.selectOption('#mode', '6');
-    await run(page);
-    await page.locator('#view-0 .frame').fill('5');
-    await page.waitForFunction(() => document.getElementById('position-0').textContent === 'Buffer 0, frame 5');
+    await showDecodedFrame5(page);
     await page.selectOption('#heat-of', 'sad');
     const result = await page.evaluate(() => {
       const map = document.getElementById('control-0').labHeatmap({ sequence: 2, step: 8, frame: 5, of: 'sad' });

@@ -21,7 +21,9 @@ struct Run::State {
     Settings settings;
     bool keepMaps;
     RunResult result{};
-    std::array<Picture, kFrameCount> decoded;
+    // Every decoded frame when the maps are kept; otherwise two, the previous and the current,
+    // taking turns.
+    std::vector<Picture> decoded;
     std::array<BlockMaps, kFrameCount> maps;
     StreamRun counter;
     RunLevelCode runLevel;
@@ -31,6 +33,7 @@ struct Run::State {
     State(const Sequence& s, const Settings& t, bool keep)
         : sequence(s), settings(t), keepMaps(keep) {
         const int blocks = areaBlocks(s.windowed);
+        decoded = std::vector<Picture>(keep ? kFrameCount : 2);
         for (Picture& p : decoded) {
             p.create(kCanvasWidth, kCanvasHeight);
             if (s.windowed) p.fill(0);  // outside the window, as the control's buffers hold it
@@ -49,6 +52,7 @@ struct Run::State {
         }
     }
 
+    Picture& frameAt(int i) { return decoded[keepMaps ? i : i % 2]; }
     void codeAll();
     FrameResult codeFirst();
     FrameResult codeFrame(int i);
@@ -58,7 +62,7 @@ struct Run::State {
 
 FrameResult Run::State::codeFirst() {
     const Picture& s = sequence.frames[0];
-    decoded[0].assign(s);
+    frameAt(0).assign(s);
     FrameResult r{};
     r.vectorBits = motionVectorBits(sequence.field->frame(0));
     r.levelBits = counter.frameBits(s, sequence.windowed);
@@ -68,25 +72,28 @@ FrameResult Run::State::codeFirst() {
 FrameResult Run::State::codeFrame(int i) {
     const Picture* previousSource = &sequence.frames[i - 1];
     const FrameCodingInput input{
-        &sequence.frames[i], settings.loop == Loop::open ? previousSource : &decoded[i - 1],
-        &decoded[i - 1],     sequence.field->frame(i),
+        &sequence.frames[i], settings.loop == Loop::open ? previousSource : &frameAt(i - 1),
+        &frameAt(i - 1),     sequence.field->frame(i),
         sequence.windowed,   settings.step};
     Picture* levelPicture = counter.areaLevels(sequence.windowed);
     tarnel::codeFrame(
         input, CodedPicture::decoded,
-        {&decoded[i], levelPicture, levels.empty() ? nullptr : levels.data(), screened.data()});
+        {&frameAt(i), levelPicture, levels.empty() ? nullptr : levels.data(), screened.data()});
     FrameResult r{};
     r.vectorBits = motionVectorBits(sequence.field->frame(i));
     const int blocks = areaBlocks(sequence.windowed);
     r.levelBits = settings.estimate == Estimate::demo ? counter.levelBits(sequence.windowed)
                                                       : runLevel.code(levels.data(), blocks);
-    // A level is 0 exactly when its shown value is 128.
+    // A level is 0 exactly when its shown value is 128; a screened block has none.
     const BlockMaps& m = maps[i];
     for (int b = 0; b < blocks; ++b) {
+        if (screened[b]) continue;
         const int lx = (b % m.cols) * kDctSize, ly = (b / m.cols) * kDctSize;
         int nonZero = 0;
-        for (int y = 0; y < kDctSize; ++y)
-            for (int x = 0; x < kDctSize; ++x) nonZero += levelPicture->rows[ly + y][lx + x] != 128;
+        for (int y = 0; y < kDctSize; ++y) {
+            const int16_t* row = levelPicture->rows[ly + y] + lx;
+            for (int x = 0; x < kDctSize; ++x) nonZero += row[x] != 128;
+        }
         r.nonZeroLevels += nonZero;
         r.blocksCoded += nonZero > 0;
     }
@@ -100,12 +107,15 @@ void Run::State::measure(int i, FrameResult& r) {
     const int h = sequence.windowed ? kWindowHeight : kCanvasHeight;
     int64_t sum = 0;
     for (int y = y0; y < y0 + h; ++y) {
-        const int16_t* d = decoded[i].rows[y];
+        const int16_t* d = frameAt(i).rows[y];
         const int16_t* s = sequence.frames[i].rows[y];
+        // Both pictures hold 0..255 here: a row's squares stay below 2^31.
+        int32_t row = 0;
         for (int x = x0; x < x0 + w; ++x) {
-            const int64_t e = int64_t{d[x]} - s[x];
-            sum += e * e;
+            const int32_t e = int32_t{d[x]} - s[x];
+            row += e * e;
         }
+        sum += row;
     }
     r.frame = i;
     r.totalBits = r.vectorBits + r.levelBits;
@@ -120,7 +130,7 @@ void Run::State::mapBlocks(int i) {
     BlockMaps& m = maps[i];
     const bool windowed = sequence.windowed;
     const BlockGrid grid = windowed ? kWindowGrid : kCanvasGrid;
-    const Picture& from = settings.loop == Loop::open ? sequence.frames[i - 1] : decoded[i - 1];
+    const Picture& from = settings.loop == Loop::open ? sequence.frames[i - 1] : frameAt(i - 1);
     const Picture& levelPicture = *counter.areaLevels(windowed);
     int32_t lengths[256];
     if (settings.estimate == Estimate::demo) counter.valueLengths(levelPicture, lengths);
@@ -133,7 +143,7 @@ void Run::State::mapBlocks(int i) {
         int64_t squared = 0;
         for (int r = 0; r < kDctSize; ++r) {
             const int16_t* s = sequence.frames[i].rows[y + r] + x;
-            const int16_t* d = decoded[i].rows[y + r] + x;
+            const int16_t* d = frameAt(i).rows[y + r] + x;
             const int16_t* l = levelPicture.rows[by * kDctSize + r] + bx * kDctSize;
             for (int c = 0; c < kDctSize; ++c) {
                 sad += std::abs(s[c] - prediction[kDctSize * r + c]);

@@ -5,25 +5,18 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <thread>
 
 #include "material/material.h"
 #include "modes/modes.h"
 #include "platform/recording.h"
+#include "tests/modes/mode_fixture.h"
 
 namespace tarnel {
 namespace {
 
-class SilentTone final : public Tone {
-public:
-    void sound(int32_t, int32_t) override {}
-};
-
 FrameBank& bank() {
-    static SilentTone tone;
-    static auto shared = std::make_unique<FrameBank>(carriedData(), tone);
-    return *shared;
+    return testing::sharedBank();
 }
 
 constexpr int16_t kStep = 8;

@@ -529,11 +529,13 @@ wireImportPanel({
   elements: views.map((v) => v.element),
   log,
   imported: (slot, name) => {
+    inspector.forgetFields();
     nameSlot(slot, name);
     $('sequence').value = String(slot);
     showSelectors();
   },
   restored: () => {
+    inspector.forgetFields();
     for (const slot of [2, 3]) nameSlot(slot, SEQUENCES[slot]);
   },
 });

@@ -189,4 +189,37 @@ describe('the lab on the page', () => {
     assert.match(await page.getAttribute('#rd-chart', 'aria-label'), /step 12 marked\.$/);
     await page.close();
   });
+
+  test('vectors are drawn as arrows over the view, zero vectors as faint dots', async () => {
+    const page = await openDemo();
+    await page.selectOption('#sequence', '1');
+    const ended = page.evaluate(() => new Promise((r) => document.getElementById('control-0').addEventListener('ended', r, { once: true })));
+    await page.click('#load');
+    await ended;
+    await page.locator('#view-0 .frame').fill('5');
+    await page.waitForFunction(() => document.getElementById('position-0').textContent === 'Buffer 0, frame 5');
+    await page.check('#vectors');
+    const seen = await page.evaluate(() => {
+      const control = document.getElementById('control-0');
+      const ctx = document.querySelector('#view-0 .overlay').getContext('2d');
+      const alpha = (x, y) => ctx.getImageData(Math.round(x), Math.round(y), 1, 1).data[3];
+      const out = { moving: [], still: [] };
+      for (let row = 0; row < 36; row++) {
+        for (let col = 0; col < 44; col++) {
+          const [[dx, dy]] = control.labBlock({ sequence: 1, step: 8, frame: 5, block: [col, row] }).vectors;
+          // Overlay pixels are a quarter of a sample: the block's centre and the arrow's middle.
+          const cx = (col * 8 + 4) * 4;
+          const cy = (row * 8 + 4) * 4;
+          if (dx || dy) out.moving.push(alpha(cx + dx * 2, cy + dy * 2));
+          else out.still.push([alpha(cx, cy), alpha(cx + 6, cy + 6)]);
+        }
+      }
+      return out;
+    });
+    // The synthetic field: the ring of 26 vectors (-8, -4) around the square.
+    assert.equal(seen.moving.length, 26);
+    assert.ok(seen.moving.every((a) => a === 255), 'each arrow is drawn opaque');
+    assert.ok(seen.still.every(([dot, beside]) => dot > 0 && dot < 128 && beside === 0), 'zero vectors are faint dots');
+    await page.close();
+  });
 });

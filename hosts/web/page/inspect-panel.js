@@ -3,7 +3,7 @@
 // block fills the inspector's tables and its outline and vectors are drawn over the view. The
 // heat map colours every block of the frame by its level bits, SAD or squared error.
 import { showBlock } from './inspector.js';
-import { blockArea, blockAt, clearOverlay, drawBlock, drawHeatmap, prepareOverlay } from './overlay.js';
+import { blockArea, blockAt, clearOverlay, drawBlock, drawHeatmap, drawVectors, prepareOverlay } from './overlay.js';
 
 const CANVAS_WIDTH = 352;
 const CANVAS_HEIGHT = 288;
@@ -11,6 +11,9 @@ const HEAT_NAMES = Object.freeze({ bits: 'level bits', sad: 'SAD', error: 'squar
 const KEY_MOVES = Object.freeze({ ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, -1], ArrowDown: [0, 1] });
 
 const $ = (id) => document.getElementById(id);
+
+// Vectors do not depend on the step: any step gives the lab's report of the carried field.
+const FIELD_STEP = 8;
 
 // The lab settings that reproduce what a view shows, or null when it shows no coded frames.
 function labSettings(view) {
@@ -22,10 +25,12 @@ function labSettings(view) {
 export class Inspector {
   #views = [];
   #picked = null;  // { view, block: [col, row] }
+  #fields = new Map();  // "sequence/frame" -> [{ block, vectors }] of that frame's blocks
 
   constructor() {
     $('inspect').addEventListener('input', () => this.#refreshAll());
     $('heat-of').addEventListener('input', () => this.#refreshAll());
+    $('vectors').addEventListener('input', () => this.#refreshAll());
   }
 
   get #inspecting() {
@@ -72,6 +77,28 @@ export class Inspector {
     for (const v of this.#views) this.#refresh(v);
   }
 
+  // Every block's vectors of a frame, asked of the lab block by block once and kept.
+  #field(view, sequence, frame) {
+    const key = `${sequence}/${frame}`;
+    if (!this.#fields.has(key)) {
+      const area = blockArea(sequence);
+      const field = [];
+      for (let row = 0; row < area.rows; row++) {
+        for (let col = 0; col < area.cols; col++) {
+          const block = view.element.labBlock({ sequence, step: FIELD_STEP, frame, block: [col, row] });
+          field.push({ block: [col, row], vectors: block.vectors });
+        }
+      }
+      this.#fields.set(key, field);
+    }
+    return this.#fields.get(key);
+  }
+
+  // An import replaces a slot's frames and field.
+  forgetFields() {
+    this.#fields.clear();
+  }
+
   #refreshAll() {
     for (const view of this.#views) this.#refresh(view);
   }
@@ -79,7 +106,9 @@ export class Inspector {
   #refresh(view) {
     const overlay = view.node.querySelector('.overlay');
     const heatOf = $('heat-of').value;
-    overlay.hidden = !this.#inspecting && heatOf === 'none';
+    const vectors = $('vectors').checked;
+    $('vector-legend').hidden = !vectors;
+    overlay.hidden = !this.#inspecting && heatOf === 'none' && !vectors;
     overlay.tabIndex = this.#inspecting ? 0 : -1;
     overlay.classList.toggle('picking', this.#inspecting);
     clearOverlay(overlay);
@@ -94,6 +123,11 @@ export class Inspector {
       $('heat-what').textContent = `${HEAT_NAMES[heatOf]} per block, frame ${frame} of view ${view.name}`;
     } else if (heatOf === 'none') {
       $('heat-legend').hidden = true;
+    }
+    // The field of the frame shown, except while a paced play steps on (it would hold it up).
+    const sequence = view.content?.sequence;
+    if (vectors && [1, 2, 3].includes(sequence) && frame !== null && frame >= 1 && !view.transport.playing) {
+      drawVectors(overlay, sequence, this.#field(view, sequence, frame));
     }
     if (!this.#inspecting || this.#picked?.view !== view) return;
     if (!coded) {

@@ -1,5 +1,5 @@
 // What the page draws over a view's picture: a heat map of one value per block with its
-// legend, and the inspected block's outline with its vectors as arrows. The overlay has the
+// legend, the motion field as arrows, and the inspected block's outline with its vectors. The overlay has the
 // canvas's geometry times SCALE, so lines stay thin when the view is zoomed.
 export const SCALE = 4;
 const CANVAS = Object.freeze({ width: 352, height: 288 });
@@ -10,6 +10,8 @@ const GRID = Object.freeze({ cols: 44, rows: 36 });
 const OUTLINE = 'rgb(255, 220, 0)';
 const SHADOW = 'rgb(0, 0, 0)';
 const HEAT_ALPHA = 0.55;
+const VECTOR = 'rgb(255, 255, 255)';
+const ZERO_ALPHA = 0.35;
 
 export function prepareOverlay(canvas) {
   canvas.width = CANVAS.width * SCALE;
@@ -102,5 +104,34 @@ export function drawBlock(canvas, sequence, block) {
       const cy = y + (Math.floor(k / per) + 0.5) * sub;
       arrow(ctx, cx, cy, cx + dx * SCALE, cy + dy * SCALE);
     });
+  }
+}
+
+// The motion field over a view: an arrow per vector from its block's centre to where its
+// prediction comes from, dark under bright so it shows on any picture; zero vectors as faint
+// white dots.
+export function drawVectors(canvas, sequence, field) {
+  const ctx = canvas.getContext('2d');
+  const area = blockArea(sequence);
+  for (const pass of [[SHADOW, 3], [VECTOR, 1.5]]) {
+    ctx.strokeStyle = pass[0];
+    ctx.fillStyle = pass[0];
+    ctx.lineWidth = pass[1];
+    for (const { block: [col, row], vectors } of field) {
+      const per = vectors.length === 4 ? 2 : 1;
+      const sub = (BLOCK / per) * SCALE;
+      vectors.forEach(([dx, dy], k) => {
+        const cx = (area.left + col * BLOCK) * SCALE + ((k % per) + 0.5) * sub;
+        const cy = (area.top + row * BLOCK) * SCALE + (Math.floor(k / per) + 0.5) * sub;
+        if (dx === 0 && dy === 0) {
+          if (pass[0] === SHADOW) return;
+          ctx.globalAlpha = ZERO_ALPHA;
+          ctx.fillRect(cx - 1, cy - 1, 2, 2);
+          ctx.globalAlpha = 1;
+        } else {
+          arrow(ctx, cx, cy, cx + dx * SCALE, cy + dy * SCALE);
+        }
+      });
+    }
   }
 }

@@ -507,7 +507,7 @@ describe('the page for every reader', () => {
   test('every control is reached with the keyboard; a run and a step made by keys', async () => {
     const { page } = await openDemo();
     const reached = new Set();
-    for (let i = 0; i < 80; i++) {
+    for (let i = 0; i < 120; i++) {
       await page.keyboard.press('Tab');
       reached.add(await page.evaluate(() => {
         const el = document.activeElement;
@@ -515,8 +515,9 @@ describe('the page for every reader', () => {
         return el.id || `${group}: ${el.className || el.textContent}`;
       }));
     }
-    for (const id of ['zoom', 'show-difference', 'play-both', 'sequence', 'mode', 'step', 'target', 'any-step',
-      'command', 'run', 'load', 'about', 'properties']) {
+    for (const id of ['zoom', 'show-difference', 'play-both', 'vectors', 'inspect', 'heat-of', 'sequence', 'mode',
+      'step', 'target', 'any-step', 'command', 'run', 'load', 'about', 'properties', 'rd-run', 'video-file',
+      'import-slot', 'import-start', 'import-search', 'restore']) {
       assert.ok(reached.has(id), `${id} is reached`);
     }
     for (const b of [0, 1]) {

@@ -6,6 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "picture/sizes.h"
 
@@ -43,9 +46,17 @@ public:
     // the larger row) is not drawn; samples outside the picture are skipped.
     void drawLine(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int16_t value);
 
+    // rows[0 ... height-1], owned by the picture (nullptr when empty).
     int16_t** rows = nullptr;
     int32_t width = 0;
     int32_t height = 0;
+
+private:
+    struct FreeSamples {
+        void operator()(int16_t* samples) const { std::free(samples); }
+    };
+    std::unique_ptr<int16_t[], FreeSamples> samples_;
+    std::vector<int16_t*> rowTable_;
 };
 
 // One whole-sample motion vector, pointing from a block to its reference.

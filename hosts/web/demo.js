@@ -495,9 +495,16 @@ $('rd-run').addEventListener('click', async () => {
   $('rd-progress').hidden = false;
   $('rd-progress').value = 0;
   announce(`Sweeping steps ${RD_STEPS[0]}–${RD_STEPS.at(-1)} on ${sequenceName(sequence)}…`);
-  const runs = await sweepSteps(views[0].element, sequence, (done, total) => {
-    $('rd-progress').value = done / total;
-  }, () => sweeping !== token);
+  const runs = await sweepSteps(views[0].element, sequence, {
+    progress: (done, total) => {
+      $('rd-progress').value = done / total;
+    },
+    partial: (first) => {
+      sweep = { sequence, runs: first };
+      showRd();
+    },
+    cancelled: () => sweeping !== token,
+  });
   $('rd-run').disabled = false;
   $('rd-progress').hidden = true;
   sweeping = null;

@@ -171,13 +171,16 @@ async function pageAnswerTimes() {
       // The rate-distortion sweep of claire, steps 1 ... 64, both loops, both estimates.
       const rdStart = performance.now();
       document.getElementById('rd-run').click();
-      await new Promise((resolve) => {
-        const wait = () => (document.getElementById('rd-table').hidden ? setTimeout(wait, 10) : resolve());
+      const until = (done) => new Promise((resolve) => {
+        const wait = () => (done() ? resolve() : setTimeout(wait, 5));
         wait();
       });
+      await until(() => !document.getElementById('rd-table').hidden);
+      const rdFirst = performance.now() - rdStart;
+      await until(() => !document.getElementById('rd-run').disabled);
       const rd = performance.now() - rdStart;
       const mid = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
-      return { run: mid(runs), redraw: mid(redraws), step: mid(steps), click: mid(clicks), rd };
+      return { run: mid(runs), redraw: mid(redraws), step: mid(steps), click: mid(clicks), rdFirst, rd };
     }, STEP);
   } finally {
     await browser.close();
@@ -225,7 +228,8 @@ console.log(`page: a new step of mode 9 on claire to its first frame (median of 
 console.log(`page: a new step redraws the frame on screen (median of 10): ${answers.redraw.toFixed(1)} ms`);
 console.log(`page: one frame of the slider to its paint (median of 10): ${answers.step.toFixed(1)} ms`);
 console.log(`page: a block click to the inspector's tables (median of 10): ${answers.click.toFixed(1)} ms`);
-console.log(`page: the rate-distortion chart of claire, 64 steps x 2 loops x 2 estimates: ${answers.rd.toFixed(0)} ms`);
+console.log(`page: the rate-distortion chart of claire, 64 steps x 2 loops: demo curves ${answers.rdFirst.toFixed(0)} ms, ` +
+  `with the run-level curves ${answers.rd.toFixed(0)} ms`);
 for (const file of ['tarnel-core.wasm', 'tarnel-core.js']) {
   const { raw, gzip } = gzipSize(file);
   console.log(`${file}: ${raw} bytes, ${gzip} bytes gzip`);

@@ -172,7 +172,9 @@ describe('the lab on the page', () => {
         .observe(document.getElementById('rd-progress'), { attributes: true });
     });
     await page.click('#rd-run');
+    // The demo estimate's curves come first, then the run-level ones complete the table.
     await page.waitForFunction(() => !document.getElementById('rd-table').hidden, null, { timeout: 20000 });
+    await page.waitForFunction(() => !document.getElementById('rd-run').disabled, null, { timeout: 20000 });
     const progress = await page.evaluate(() => window.progress);
     assert.ok(progress.length >= 8 && progress.at(-1) === 1, `progress ${progress}`);
     const rows = await page.locator('#rd-table tbody tr').evaluateAll((trs) => trs.map((tr) => [...tr.children].map((td) => td.textContent)));

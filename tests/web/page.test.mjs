@@ -544,7 +544,7 @@ describe('the page for every reader', () => {
     await page.click('#view-0 .overlay', { position: { x: 100, y: 100 } });
     await page.selectOption('#heat-of', 'bits');
     await page.click('#rd-run');
-    await page.waitForFunction(() => !document.getElementById('rd-table').hidden, null, { timeout: 20000 });
+    await page.waitForFunction(() => !document.getElementById('rd-run').disabled, null, { timeout: 20000 });
     await page.fill('#command', 'buffout[0] strem seq[2],8');
     await page.addScriptTag({ path: path.join(repo, 'node_modules/axe-core/axe.min.js') });
     const violations = await page.evaluate(async () => {

@@ -19,18 +19,32 @@ export function curveName({ loop, estimate }) {
   return `${loop} loop, ${estimate === 'demo' ? 'demo' : 'run-level'} estimate`;
 }
 
-// Runs the sweep on `element`; `progress(done, total)` after each task. Resolves with the
-// sweep's runs, or null when `cancelled()` turned true on the way.
-export async function sweepSteps(element, sequence, progress, cancelled) {
+const LOOPS = ['open', 'closed'];
+const ESTIMATES = ['demo', 'runlevel'];
+
+// Steps rising, then the open loop before the closed, the demo estimate before run-level.
+function sweepOrder(a, b) {
+  return a.step - b.step || LOOPS.indexOf(a.loop) - LOOPS.indexOf(b.loop) ||
+    ESTIMATES.indexOf(a.estimate) - ESTIMATES.indexOf(b.estimate);
+}
+
+// Runs the sweep on `element`, the demo estimate's runs first and then the run-level ones, so
+// that `partial(runs)` can draw the first curves early; `progress(done, total)` after each task.
+// Resolves with all runs in sweep order, or null when `cancelled()` turned true on the way.
+export async function sweepSteps(element, sequence, { progress, partial, cancelled }) {
   const runs = [];
-  for (let at = 0; at < RD_STEPS.length; at += STEPS_PER_TASK) {
-    if (cancelled()) return null;
-    const steps = RD_STEPS.slice(at, at + STEPS_PER_TASK);
-    runs.push(...element.labSweep({ sequence, steps, loops: ['open', 'closed'], estimates: ['demo', 'runlevel'] }).runs);
-    progress(Math.min(RD_STEPS.length, at + STEPS_PER_TASK), RD_STEPS.length);
-    await new Promise((resolve) => setTimeout(resolve, 0));
+  const total = RD_STEPS.length * ESTIMATES.length;
+  for (const [phase, estimate] of ESTIMATES.entries()) {
+    for (let at = 0; at < RD_STEPS.length; at += STEPS_PER_TASK) {
+      if (cancelled()) return null;
+      const steps = RD_STEPS.slice(at, at + STEPS_PER_TASK);
+      runs.push(...element.labSweep({ sequence, steps, loops: LOOPS, estimates: [estimate] }).runs);
+      progress(phase * RD_STEPS.length + Math.min(RD_STEPS.length, at + STEPS_PER_TASK), total);
+      await new Promise((resolve) => setTimeout(resolve, 0));
+    }
+    if (phase === 0) partial([...runs]);
   }
-  return runs;
+  return runs.sort(sweepOrder);
 }
 
 // Each curve's points { step, bits (per frame), psnr }, steps rising; lossless runs left out.

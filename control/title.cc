@@ -1,13 +1,13 @@
-// TARNEL_TITLE and TARNEL_CREDIT1 ... TARNEL_CREDIT4 come from the build (control/CMakeLists.txt).
 #include "control/title.h"
 
 #include "present/present.h"
+#include "title_text.h"
 
 namespace tarnel {
 
 const TitleText& titleText() {
     static constexpr TitleText text{
-        TARNEL_TITLE, {TARNEL_CREDIT1, TARNEL_CREDIT2, TARNEL_CREDIT3, TARNEL_CREDIT4}};
+        build::kTitle, {build::kCredit1, build::kCredit2, build::kCredit3, build::kCredit4}};
     return text;
 }
 

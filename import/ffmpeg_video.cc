@@ -1,5 +1,6 @@
-// Every other format: FFmpeg's libraries demux and decode, libswscale takes the luma and
-// scales it to cover the slot. Decoding stops as soon as the 25th frame time is passed.
+// Every other format, in the module tarnel-video.so: FFmpeg's libraries demux and decode,
+// libswscale takes the luma and scales it to cover the slot. Decoding stops as soon as the
+// 25th frame time is passed.
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -14,6 +15,7 @@ extern "C" {
 
 #include "import/fail.h"
 #include "import/import.h"
+#include "import/video_module.h"
 
 namespace tarnel {
 namespace {
@@ -162,10 +164,8 @@ private:
     bool cancelled_ = false;
 };
 
-}  // namespace
-
-bool decodeVideo(const std::string& path, const ImportSlot& slot, double start, SlotFrames& frames,
-                 std::string& error, const ImportProgress& progress) {
+bool decode(const std::string& path, const ImportSlot& slot, double start, SlotFrames& frames,
+            std::string& error, const ImportProgress& progress) {
     if (!(start >= 0.0) || !std::isfinite(start))
         return fail(error, "the start time must be 0 or more seconds");
     av_log_set_level(AV_LOG_QUIET);
@@ -257,4 +257,11 @@ bool decodeVideo(const std::string& path, const ImportSlot& slot, double start, 
     return true;
 }
 
+}  // namespace
 }  // namespace tarnel
+
+bool tarnelDecodeVideo(const std::string& path, const tarnel::ImportSlot& slot, double start,
+                       tarnel::SlotFrames& frames, std::string& error,
+                       const tarnel::ImportProgress& progress) {
+    return tarnel::decode(path, slot, start, frames, error, progress);
+}

@@ -95,7 +95,9 @@ bool slotFramesFromClip(const LumaClip& clip, const ImportSlot& slot, double sta
                         const ImportProgress& progress = {});
 
 // Decodes the slot's 25 frames from any file FFmpeg's libraries read, scaled by libswscale.
-// Native builds only (the tarnel_import_video library).
+// Native builds only (the tarnel_import_video library). The decoder is the module
+// tarnel-video.so in the running program's folder, loaded on the first call; without it every
+// call fails, saying so.
 bool decodeVideo(const std::string& path, const ImportSlot& slot, double start, SlotFrames& frames,
                  std::string& error, const ImportProgress& progress = {});
 

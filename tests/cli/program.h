@@ -31,8 +31,13 @@ class Program : public TempDir {
 protected:
     // Runs tarnel in the test's directory; `prefix` is shell text run before it.
     int tarnel(const std::vector<std::string>& args, const std::string& prefix = "") {
-        std::string cmd =
-            "cd " + quote(dir) + " && " + prefix + quote(TARNEL_BINARY_DIR "/bin/tarnel");
+        return run(TARNEL_BINARY_DIR "/bin/tarnel", args, prefix);
+    }
+
+    // The same with the program at `program`.
+    int run(const std::string& program, const std::vector<std::string>& args,
+            const std::string& prefix = "") {
+        std::string cmd = "cd " + quote(dir) + " && " + prefix + quote(program);
         for (const std::string& a : args) {
             cmd += ' ';
             cmd += quote(a);

@@ -6,7 +6,7 @@
 
 namespace tarnel {
 
-Presenter::Presenter() : bitmap_(new uint8_t[kImageBytes]()) {}
+Presenter::Presenter() : bitmap_(std::make_unique<uint8_t[]>(kImageBytes)) {}
 
 void Presenter::presentFrame(Surface& surface, const DisplayBuffer* buffer,
                              const FrameLabels& labels, const PresentState& state, int index) {

@@ -8,14 +8,9 @@
 
 namespace tarnel {
 
-StatTree::~StatTree() {
-    discardItems();
-}
-
 void StatTree::discardItems() {
-    delete[] itemVectors;
-    delete[] items;
-    itemVectors = nullptr;
+    itemStore_.clear();
+    itemVectors_.clear();
     items = nullptr;
     itemCount = 0;
     itemDimension = 0;
@@ -68,8 +63,8 @@ int32_t StatTree::Collect() {
     if (itemCount == 0) return 0;
 
     const size_t components = static_cast<size_t>(itemDimension);
-    items = new StatItem[itemCount];
-    itemVectors = new int32_t[static_cast<size_t>(itemCount) * components];
+    itemStore_.resize(static_cast<size_t>(itemCount));
+    itemVectors_.resize(static_cast<size_t>(itemCount) * components);
 
     // In-order walk with an explicit path: the tree's depth is not bounded by its inputs.
     std::vector<const StatNode*> path;
@@ -83,10 +78,9 @@ int32_t StatTree::Collect() {
         }
         node = path.back();
         path.pop_back();
-        StatItem& item = items[i];
-        item.vector = itemVectors + static_cast<size_t>(i) * components;
-        std::memcpy(item.vector, node->vector, sizeof(int32_t) * components);
-        item.count = node->count;
+        int32_t* vector = itemVectors_.data() + static_cast<size_t>(i) * components;
+        std::memcpy(vector, node->vector, sizeof(int32_t) * components);
+        itemStore_[static_cast<size_t>(i)] = StatItem{vector, node->count, 0.0f};
         ++i;
         node = node->greater;
     }
@@ -94,14 +88,14 @@ int32_t StatTree::Collect() {
     // H = (1/N) sum c_i log2(1/p_i): p_i and the running sum are single precision, each
     // formula is evaluated in double from its float operands.
     float sum = 0.0f;
-    for (int32_t k = 0; k < itemCount; ++k) {
-        StatItem& item = items[k];
+    for (StatItem& item : itemStore_) {
         item.probability = itemProbability(item.count, itemTotal);
         const double bits = std::log(1.0 / static_cast<double>(item.probability)) / std::log(2.0);
         sum = static_cast<float>(static_cast<double>(sum) +
                                  bits * static_cast<double>(static_cast<float>(item.count)));
     }
     entropy = static_cast<float>(static_cast<double>(sum) / static_cast<double>(itemTotal));
+    items = itemStore_.data();
     return itemCount;
 }
 

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -27,7 +29,7 @@ void setStatsDiagnosticSink(StatsDiagnosticSink sink);
 void reportStatsDiagnostic(std::string_view message);
 
 struct StatNode {
-    int32_t* vector;  // dimension components, owned
+    int32_t* vector;  // dimension components, owned by the tree
     int32_t count;    // >= 1
     StatNode* smaller;
     StatNode* greater;
@@ -49,11 +51,18 @@ public:
     int32_t dimension = 0;  // components of every vector in the tree
 
 protected:
-    // A node holding a copy of the dimension components of v; its vector lives in the same
-    // allocation, which Clear releases.
+    // A node holding a copy of the dimension components of v; Clear releases both.
     StatNode* newNode(const int32_t* v, int32_t count);
 
     int32_t nodeCount = 0;  // nodes in the tree
+
+private:
+    // Nodes and their components live in pools that never move what they hold, so the tree's
+    // links and the vectors handed out stay valid until Clear; freeing is dropping the pools.
+    std::deque<StatNode> nodes_;
+    std::vector<std::unique_ptr<int32_t[]>> componentChunks_;
+    size_t chunkUsed_ = 0;      // components taken from the last chunk
+    size_t chunkCapacity_ = 0;  // components the last chunk holds
 };
 
 // The probability of an item: count / total in double, rounded to single precision.
@@ -62,7 +71,7 @@ inline float itemProbability(int32_t count, int32_t total) {
 }
 
 struct StatItem {
-    int32_t* vector;  // itemDimension components, owned by the tree
+    const int32_t* vector;  // itemDimension components, owned by the tree
     int32_t count;
     float probability;  // count / itemTotal
 };
@@ -70,7 +79,6 @@ struct StatItem {
 class StatTree : public VectorTree {
 public:
     StatTree() = default;
-    ~StatTree();
 
     // Discards items and nodes; prepares to count vectors of n components.
     void Init(int32_t n);
@@ -83,7 +91,9 @@ public:
     // Rebuilds the ascending item table, probabilities and entropy; returns itemCount.
     int32_t Collect();
 
-    StatItem* items = nullptr;
+    // The collected items, ascending; nullptr while there are none. Valid until the next Init
+    // or Collect.
+    const StatItem* items = nullptr;
     int32_t itemDimension = 0;
     int32_t itemTotal = 0;
     float entropy = 0.0f;
@@ -92,7 +102,8 @@ public:
 private:
     void discardItems();
 
-    int32_t* itemVectors = nullptr;  // one block: item i's vector is at i * itemDimension
+    std::vector<StatItem> itemStore_;
+    std::vector<int32_t> itemVectors_;  // item i's vector is at i * itemDimension
 };
 
 struct VlcNode {
@@ -115,17 +126,25 @@ public:
     // Indexes the entries by vector; a duplicate: "Load" / "Duplicate vectors !" and Free.
     // Replaces any previous index.
     int32_t Load();
-    // Releases the entries (an array from new[], each vector from new int32_t[]) and the index.
+    // Releases the entries and the index.
     void Free();
+    // Frees the table and gives it n entries of `components` zero components each, with zero
+    // length and code, for the caller to fill before Load.
+    void Allocate(int32_t n, int32_t components);
 
-    // The index nodes are one array of entryCount nodes; root is its first element.
+    // The index root, the first of entryCount nodes the table owns; nullptr when not indexed.
     VlcNode* root = nullptr;
+    // The entries the table owns; nullptr when it has none.
     VlcEntry* entries = nullptr;
     int32_t entryCount = 0;
     int32_t dimension = 0;
 
 private:
     void balanceEqualLengths(std::vector<int32_t>& order) const;
+
+    std::vector<VlcEntry> entryStore_;
+    std::vector<int32_t> entryVectors_;  // entry i's vector is at i * dimension
+    std::vector<VlcNode> nodes_;
 };
 
 // Gives e[0..n-1] Huffman lengths and codes for the probabilities p[0..n-1] (n >= 2);

@@ -1,38 +1,38 @@
 // Node storage of the vector tree.
+#include <algorithm>
 #include <cstring>
-#include <new>
 
 #include "stats/stats.h"
 
 namespace tarnel {
 
+namespace {
+
+// Components per chunk: a few thousand distinct vectors share one allocation.
+constexpr size_t kChunkVectors = 4096;
+
+}  // namespace
+
 StatNode* VectorTree::newNode(const int32_t* v, int32_t count) {
-    // The components follow the node in one allocation: one allocation per distinct vector.
-    void* block =
-        ::operator new(sizeof(StatNode) + sizeof(int32_t) * static_cast<size_t>(dimension));
-    StatNode* node = new (block)
-        StatNode{reinterpret_cast<int32_t*>(static_cast<char*>(block) + sizeof(StatNode)), count,
-                 nullptr, nullptr};
-    std::memcpy(node->vector, v, sizeof(int32_t) * static_cast<size_t>(dimension));
+    const size_t components = static_cast<size_t>(dimension);
+    if (chunkUsed_ + components > chunkCapacity_ || componentChunks_.empty()) {
+        chunkCapacity_ = std::max<size_t>(components * kChunkVectors, 1);
+        componentChunks_.push_back(std::make_unique_for_overwrite<int32_t[]>(chunkCapacity_));
+        chunkUsed_ = 0;
+    }
+    int32_t* vector = componentChunks_.back().get() + chunkUsed_;
+    chunkUsed_ += components;
+    std::memcpy(vector, v, sizeof(int32_t) * components);
     ++nodeCount;
-    return node;
+    return &nodes_.emplace_back(StatNode{vector, count, nullptr, nullptr});
 }
 
 void VectorTree::Clear() {
-    // Rotating each smaller child up turns the tree into a chain along `greater`, freed as it
-    // is walked: no recursion, so a tree degenerated into a list of any length is fine.
-    StatNode* node = root;
-    while (node) {
-        if (StatNode* smaller = node->smaller) {
-            node->smaller = smaller->greater;
-            smaller->greater = node;
-            node = smaller;
-        } else {
-            StatNode* next = node->greater;
-            ::operator delete(node);
-            node = next;
-        }
-    }
+    // The pools hold every node, so no walk of the tree (of any depth) is needed.
+    nodes_.clear();
+    componentChunks_.clear();
+    chunkUsed_ = 0;
+    chunkCapacity_ = 0;
     root = nullptr;
     nodeCount = 0;
 }

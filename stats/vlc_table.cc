@@ -11,14 +11,10 @@ namespace tarnel {
 int32_t VlcTable::Create(const StatTree& tree) {
     const int32_t n = tree.itemCount;
     if (n > 1 && tree.itemTotal != 0) {
-        Free();
-        entries = new VlcEntry[n];
-        entryCount = n;
-        dimension = tree.itemDimension;
+        Allocate(n, tree.itemDimension);
         const size_t components = static_cast<size_t>(dimension);
         std::vector<float> p(static_cast<size_t>(n));
         for (int32_t i = 0; i < n; ++i) {
-            entries[i] = VlcEntry{new int32_t[components], 0, 0};
             std::memcpy(entries[i].vector, tree.items[i].vector, sizeof(int32_t) * components);
             p[static_cast<size_t>(i)] = tree.items[i].probability;
         }
@@ -72,7 +68,7 @@ void VlcTable::balanceEqualLengths(std::vector<int32_t>& order) const {
 }
 
 int32_t VlcTable::Load() {
-    delete[] root;
+    nodes_.clear();
     root = nullptr;
     if (entryCount == 0) return 0;
 
@@ -83,7 +79,9 @@ int32_t VlcTable::Load() {
     });
     balanceEqualLengths(order);
 
-    VlcNode* nodes = new VlcNode[entryCount];
+    // Sized once: the links below point into it.
+    nodes_.resize(static_cast<size_t>(entryCount));
+    VlcNode* nodes = nodes_.data();
     root = nodes;
     nodes[0] = VlcNode{nullptr, nullptr, &entries[order[0]]};
     for (int32_t k = 1; k < entryCount; ++k) {
@@ -107,13 +105,25 @@ int32_t VlcTable::Load() {
 }
 
 void VlcTable::Free() {
-    delete[] root;
+    nodes_.clear();
+    entryStore_.clear();
+    entryVectors_.clear();
     root = nullptr;
-    for (int32_t i = 0; i < entryCount; ++i) delete[] entries[i].vector;
-    delete[] entries;
     entries = nullptr;
     entryCount = 0;
     dimension = 0;
+}
+
+void VlcTable::Allocate(int32_t n, int32_t components) {
+    Free();
+    const size_t count = static_cast<size_t>(n);
+    const size_t size = static_cast<size_t>(components);
+    entryStore_.resize(count);
+    entryVectors_.assign(count * size, 0);
+    for (size_t i = 0; i < count; ++i) entryStore_[i] = VlcEntry{&entryVectors_[i * size], 0, 0};
+    entries = count ? entryStore_.data() : nullptr;
+    entryCount = n;
+    dimension = components;
 }
 
 }  // namespace tarnel

@@ -137,15 +137,12 @@ TEST(VlcTable, EmptySourceKeepsThePreviousCode) {
     }
 }
 
-// A table filled by hand, the way Free releases it.
+// A table filled by hand, without a tree.
 void fillByHand(VlcTable& table, const std::vector<Vector>& vectors, int32_t dimension) {
-    table.Free();
-    table.entryCount = static_cast<int32_t>(vectors.size());
-    table.dimension = dimension;
-    table.entries = new VlcEntry[vectors.size()];
+    table.Allocate(static_cast<int32_t>(vectors.size()), dimension);
     for (size_t i = 0; i < vectors.size(); ++i) {
-        table.entries[i] = VlcEntry{new int32_t[dimension], static_cast<int32_t>(1 + i % 3),
-                                    static_cast<int32_t>(i)};
+        table.entries[i].length = static_cast<int32_t>(1 + i % 3);
+        table.entries[i].code = static_cast<int32_t>(i);
         std::copy(vectors[i].begin(), vectors[i].end(), table.entries[i].vector);
     }
 }

@@ -17,7 +17,7 @@ StatNode* VectorTree::newNode(const int32_t* v, int32_t count) {
     const size_t components = static_cast<size_t>(dimension);
     if (chunkUsed_ + components > chunkCapacity_ || componentChunks_.empty()) {
         chunkCapacity_ = std::max<size_t>(components * kChunkVectors, 1);
-        componentChunks_.push_back(std::make_unique_for_overwrite<int32_t[]>(chunkCapacity_));
+        componentChunks_.push_back(std::make_unique<int32_t[]>(chunkCapacity_));
         chunkUsed_ = 0;
     }
     int32_t* vector = componentChunks_.back().get() + chunkUsed_;

@@ -199,8 +199,8 @@ void quantizerPair(benchmark::State& state) {
                 for (int r = 0; r < kDctSize; ++r) {
                     std::copy_n(&coefficients.rows[y + r][x], kDctSize, &block[r * kDctSize]);
                 }
-                quantizeBlock(8, 0, block.data());
-                dequantizeBlock(8, 0, block.data());
+                quantizeBlock(8, BlockCoding::inter, block.data());
+                dequantizeBlock(8, BlockCoding::inter, block.data());
                 benchmark::DoNotOptimize(block.data());
             }
         }

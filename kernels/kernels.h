@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kernels/block_coding.h"
 #include "picture/picture.h"
 
 namespace tarnel {
@@ -59,11 +60,11 @@ struct DctKernels {
     DctBlockKernel inverse;
 };
 
-// The quantizer on 64 coefficients in row-major block order, in place. intra == 1 selects the
-// intra rules, any other value the inter rules; step 0 leaves the block unchanged.
+// The quantizer on 64 coefficients in row-major block order, in place, under the rules of
+// `coding`; step 0 leaves the block unchanged.
 struct QuantizerKernels {
-    void (*quantize)(int16_t step, int16_t intra, int16_t* block);
-    void (*dequantize)(int16_t step, int16_t intra, int16_t* block);
+    void (*quantize)(int16_t step, BlockCoding coding, int16_t* block);
+    void (*dequantize)(int16_t step, BlockCoding coding, int16_t* block);
 };
 
 // Inter quantization and reconstruction of `count` coefficients in place, each on its own;

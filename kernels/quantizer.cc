@@ -9,10 +9,10 @@
 namespace tarnel {
 namespace {
 
-void quantizeBlockReference(int16_t step, int16_t intra, int16_t* block) {
+void quantizeBlockReference(int16_t step, BlockCoding coding, int16_t* block) {
     if (step == 0) return;
     const int32_t twoSteps = 2 * int32_t(step);
-    if (intra == 1) {
+    if (coding == BlockCoding::intra) {
         block[0] = int16_t((int32_t(block[0]) + 4) / 8);
         for (int i = 1; i < kDctBlockSamples; ++i) {
             const int32_t c = block[i];
@@ -27,10 +27,10 @@ void quantizeBlockReference(int16_t step, int16_t intra, int16_t* block) {
     }
 }
 
-void dequantizeBlockReference(int16_t step, int16_t intra, int16_t* block) {
+void dequantizeBlockReference(int16_t step, BlockCoding coding, int16_t* block) {
     if (step == 0) return;
     int first = 0;
-    if (intra == 1) {
+    if (coding == BlockCoding::intra) {
         block[0] = int16_t(block[0] * 8);
         first = 1;
     }

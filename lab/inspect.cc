@@ -68,9 +68,9 @@ std::optional<BlockReport> inspectBlock(const Run& run, int frame, int col, int 
     // its levels come out 0 as the screen guarantees.
     kernels().dct->forward(error, kDctSize, coefficients, kDctSize);
     std::copy_n(coefficients, kDctBlockSamples, levels);
-    quantizeBlock(settings.step, 0, levels);
+    quantizeBlock(settings.step, BlockCoding::inter, levels);
     std::copy_n(levels, kDctBlockSamples, dequantized);
-    dequantizeBlock(settings.step, 0, dequantized);
+    dequantizeBlock(settings.step, BlockCoding::inter, dequantized);
     const bool any = std::any_of(levels, levels + kDctBlockSamples, [](int16_t v) { return v; });
     if (any)
         kernels().dct->inverse(dequantized, kDctSize, rebuilt, kDctSize);

@@ -87,14 +87,14 @@ public:
         if (fast_)
             return shown ? quantizer_.apply<true>(coefficients, shown, kDctBlockSamples)
                          : quantizer_.apply<false>(coefficients, nullptr, kDctBlockSamples);
-        quantizeBlock(step_, 0, coefficients);
+        quantizeBlock(step_, BlockCoding::inter, coefficients);
         bool any = false;
         for (int k = 0; k < kDctBlockSamples; ++k) {
             any |= coefficients[k] != 0;
             if (shown) shown[k] = static_cast<int16_t>(std::clamp(coefficients[k] + 128, 0, 255));
         }
         if (levels) std::memcpy(levels, coefficients, sizeof(Block));
-        dequantizeBlock(step_, 0, coefficients);
+        dequantizeBlock(step_, BlockCoding::inter, coefficients);
         return any;
     }
 

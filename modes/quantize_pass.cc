@@ -23,9 +23,9 @@ void quantizePassReference(int16_t step, Picture& coefficients, Picture* levels)
     for (int y = 0; y + kDctSize <= coefficients.height; y += kDctSize) {
         for (int x = 0; x + kDctSize <= coefficients.width; x += kDctSize) {
             gatherBlock(coefficients, x, y, block);
-            quantizeBlock(step, 0, block);
+            quantizeBlock(step, BlockCoding::inter, block);
             if (levels) scatterBlock(block, x, y, *levels);
-            dequantizeBlock(step, 0, block);
+            dequantizeBlock(step, BlockCoding::inter, block);
             scatterBlock(block, x, y, coefficients);
         }
     }

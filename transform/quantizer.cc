@@ -4,12 +4,12 @@
 
 namespace tarnel {
 
-void quantizeBlock(int16_t step, int16_t intra, int16_t block[kDctBlockSamples]) {
-    kernels().quantizer->quantize(step, intra, block);
+void quantizeBlock(int16_t step, BlockCoding coding, int16_t block[kDctBlockSamples]) {
+    kernels().quantizer->quantize(step, coding, block);
 }
 
-void dequantizeBlock(int16_t step, int16_t intra, int16_t block[kDctBlockSamples]) {
-    kernels().quantizer->dequantize(step, intra, block);
+void dequantizeBlock(int16_t step, BlockCoding coding, int16_t block[kDctBlockSamples]) {
+    kernels().quantizer->dequantize(step, coding, block);
 }
 
 }  // namespace tarnel

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kernels/block_coding.h"
 #include "picture/picture.h"
 
 namespace tarnel {
@@ -18,9 +19,9 @@ void inverseDctBlock(Picture& destination, int x, int y, const Picture* source =
 void forwardDct(Picture& destination, const Picture* source = nullptr);
 void inverseDct(Picture& destination, const Picture* source = nullptr);
 
-// Quantizer on 64 coefficients in row-major block order, in place. intra == 1 selects the
-// intra rules, any other value the inter rules; step 0 leaves the block unchanged.
-void quantizeBlock(int16_t step, int16_t intra, int16_t block[kDctBlockSamples]);
-void dequantizeBlock(int16_t step, int16_t intra, int16_t block[kDctBlockSamples]);
+// Quantizer on 64 coefficients in row-major block order, in place, under the rules of
+// `coding`; step 0 leaves the block unchanged.
+void quantizeBlock(int16_t step, BlockCoding coding, int16_t block[kDctBlockSamples]);
+void dequantizeBlock(int16_t step, BlockCoding coding, int16_t block[kDctBlockSamples]);
 
 }  // namespace tarnel

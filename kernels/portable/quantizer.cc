@@ -13,10 +13,10 @@ inline int16_t divideTruncating(int32_t n, float d) {
     return int16_t(int32_t(float(n) / d));
 }
 
-void quantizePortable(int16_t step, int16_t intra, int16_t* block) {
+void quantizePortable(int16_t step, BlockCoding coding, int16_t* block) {
     if (step == 0) return;
     const float twoSteps = 2.0f * step;
-    if (intra == 1) {
+    if (coding == BlockCoding::intra) {
         // Magnitude / (2 step) with the sign kept is the truncating quotient itself.
         const int32_t dc = block[0];
         for (int i = 1; i < kDctBlockSamples; ++i) block[i] = divideTruncating(block[i], twoSteps);
@@ -29,7 +29,7 @@ void quantizePortable(int16_t step, int16_t intra, int16_t* block) {
     }
 }
 
-void dequantizePortable(int16_t step, int16_t intra, int16_t* block) {
+void dequantizePortable(int16_t step, BlockCoding coding, int16_t* block) {
     if (step == 0) return;
     const int16_t dc = block[0];
     // Only the low 16 bits are kept, so 16-bit wrapping arithmetic gives them directly.
@@ -42,7 +42,7 @@ void dequantizePortable(int16_t step, int16_t intra, int16_t* block) {
         const uint16_t negated = uint16_t(0u - value);
         block[i] = int16_t(level > 0 ? value : level < 0 ? negated : uint16_t(0));
     }
-    if (intra == 1) block[0] = int16_t(dc * 8);
+    if (coding == BlockCoding::intra) block[0] = int16_t(dc * 8);
 }
 
 }  // namespace

@@ -224,8 +224,8 @@ Failure checkDct(const DctKernels& ref, const DctKernels& k, std::mt19937& rng) 
         Block coefficients(kDctBlockSamples);
         ref.forward(uniformBlock(rng, -255, 255).data(), kDctSize, coefficients.data(), kDctSize);
         if (Failure f = sameTransform(ref.inverse, k.inverse, coefficients, "inverse")) return f;
-        quantizer.quantize(int16_t(1 + n % 31), 0, coefficients.data());
-        quantizer.dequantize(int16_t(1 + n % 31), 0, coefficients.data());
+        quantizer.quantize(int16_t(1 + n % 31), BlockCoding::inter, coefficients.data());
+        quantizer.dequantize(int16_t(1 + n % 31), BlockCoding::inter, coefficients.data());
         if (Failure f = sameTransform(ref.inverse, k.inverse, coefficients, "inverse")) return f;
     }
     return {};
@@ -238,19 +238,19 @@ Failure checkDct(const DctKernels& ref, const DctKernels& k, std::mt19937& rng) 
 Failure checkQuantizer(const QuantizerKernels& ref, const QuantizerKernels& k, std::mt19937&) {
     const int16_t steps[] = {1, 2, 3, 7, 8, 10, 31, 32, 255, 1000, 32767, -1, -2, -9, -32768, 0};
     for (int16_t step : steps) {
-        for (int16_t intra : {int16_t(0), int16_t(1), int16_t(2)}) {
-            const std::string at =
-                " step " + std::to_string(step) + " intra " + std::to_string(intra);
+        for (BlockCoding coding : {BlockCoding::inter, BlockCoding::intra}) {
+            const std::string at = " step " + std::to_string(step) +
+                                   (coding == BlockCoding::intra ? " intra" : " inter");
             for (int n = 0; n < 65536; ++n) {
                 Block in(kDctBlockSamples);
                 for (int i = 0; i < kDctBlockSamples; ++i) in[i] = int16_t(n + 1031 * i);
                 Block a = in, b = in;
-                ref.quantize(step, intra, a.data());
-                k.quantize(step, intra, b.data());
+                ref.quantize(step, coding, a.data());
+                k.quantize(step, coding, b.data());
                 if (a != b) return differs(a, b, "quantize" + at);
                 a = b = in;
-                ref.dequantize(step, intra, a.data());
-                k.dequantize(step, intra, b.data());
+                ref.dequantize(step, coding, a.data());
+                k.dequantize(step, coding, b.data());
                 if (a != b) return differs(a, b, "dequantize" + at);
             }
         }
@@ -543,8 +543,8 @@ std::vector<Family> families(Workload& w) {
                                  [&w](const QuantizerKernels& k) {
                                      std::copy(w.canvas.begin(), w.canvas.end(), w.scratch.begin());
                                      for (int i = 0; i < kCanvasSamples; i += kDctBlockSamples) {
-                                         k.quantize(8, 0, w.scratch.data() + i);
-                                         k.dequantize(8, 0, w.scratch.data() + i);
+                                         k.quantize(8, BlockCoding::inter, w.scratch.data() + i);
+                                         k.dequantize(8, BlockCoding::inter, w.scratch.data() + i);
                                      }
                                  }),
         family<InterQuantizerKernels>(

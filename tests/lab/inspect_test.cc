@@ -85,9 +85,9 @@ TEST(LabInspector, ALevelIsTheQuantizedCoefficient) {
         for (int k = 0; k < 64; ++k) {
             int16_t one[64] = {};
             one[0] = static_cast<int16_t>(b->coefficients[k]);
-            quantizeBlock(8, 0, one);
+            quantizeBlock(8, BlockCoding::inter, one);
             EXPECT_EQ(b->levels[k], one[0]);
-            dequantizeBlock(8, 0, one);
+            dequantizeBlock(8, BlockCoding::inter, one);
             EXPECT_EQ(b->dequantized[k], one[0]);
         }
     }

@@ -72,7 +72,7 @@ TEST(DeadZoneScreen, ScreenedBlocksHaveZeroLevels) {
                 }
                 ASSERT_TRUE(inDeadZone(block, 8, limit));
                 kernelSlot(kSlotReference).dct->forward(block, 8, block, 8);
-                quantizeBlock(step, 0, block);
+                quantizeBlock(step, BlockCoding::inter, block);
                 for (int k = 0; k < kDctBlockSamples; ++k)
                     ASSERT_EQ(block[k], 0) << "step " << step << " basis " << u << "," << v;
             }

@@ -11,7 +11,7 @@
 
 #include "material/material.h"
 #include "modes/error_coder.h"
-#include "modes/mode_parts.h"
+#include "modes/frame_loop.h"
 #include "modes/stream_run.h"
 #include "platform/recording.h"
 #include "transform/transform.h"

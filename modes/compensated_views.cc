@@ -1,7 +1,7 @@
 // Mode 3: the motion-compensated prediction error against the previous source frame, shifted
 // to mid-grey. Mode 4: the sequence rebuilt from its first frame by block copies alone.
-#include "modes/mode_parts.h"
-#include "modes/mode_runs.h"
+#include "modes/frame_loop.h"
+#include "modes/runs.h"
 
 namespace tarnel {
 

@@ -2,7 +2,7 @@
 // display, drawn with the text colour the draw cycle set.
 #include <cstdio>
 
-#include "modes/mode_parts.h"
+#include "modes/frame_loop.h"
 #include "platform/palette.h"
 
 namespace tarnel {

@@ -1,8 +1,8 @@
 // Mode 9: the decoded sequence, labelled with the bits of each frame's vectors plus those of
 // its quantized levels. The levels are formed against the source frames, so they are those of
 // mode 8 and the pictures those of mode 6.
-#include "modes/mode_parts.h"
-#include "modes/mode_runs.h"
+#include "modes/frame_loop.h"
+#include "modes/runs.h"
 #include "modes/stream_run.h"
 
 namespace tarnel {

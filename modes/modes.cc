@@ -1,6 +1,6 @@
 #include "modes/modes.h"
 
-#include "modes/mode_runs.h"
+#include "modes/runs.h"
 
 namespace tarnel {
 

@@ -1,6 +1,7 @@
 // The nine demonstration modes. Each processes frames 0..24 of the selected sequence, writes
 // the work pictures and the target display buffer (and, for 7..9, the frame labels), and draws
-// the progress display on the paint's surface.
+// the progress display on the paint's surface. This is the modes library's public face; the
+// other headers of the folder are its internals.
 #pragma once
 
 #include <cstdint>

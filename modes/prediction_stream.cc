@@ -1,7 +1,7 @@
 // Mode 8: the reconstructed prediction errors, labelled with the Huffman bits of their
 // quantized levels (of the raw samples for frame 0).
-#include "modes/mode_parts.h"
-#include "modes/mode_runs.h"
+#include "modes/frame_loop.h"
+#include "modes/runs.h"
 #include "modes/stream_run.h"
 
 namespace tarnel {

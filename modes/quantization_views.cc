@@ -1,7 +1,7 @@
 // Mode 5: the prediction error as a decoder reconstructs it, shifted to mid-grey.
 // Mode 6: the decoded sequence, the reconstructed error added to the previous decoded frame.
-#include "modes/mode_parts.h"
-#include "modes/mode_runs.h"
+#include "modes/frame_loop.h"
+#include "modes/runs.h"
 #include "modes/stream_run.h"
 
 namespace tarnel {

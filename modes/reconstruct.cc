@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "modes/error_coder.h"
-#include "modes/mode_parts.h"
+#include "modes/frame_loop.h"
 #include "modes/stream_run.h"
 
 namespace tarnel {

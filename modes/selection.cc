@@ -1,4 +1,4 @@
-#include "modes/mode_parts.h"
+#include "modes/frame_loop.h"
 
 namespace tarnel {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "modes/mode_parts.h"
+#include "modes/frame_loop.h"
 
 namespace tarnel {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "modes/mode_parts.h"
+#include "modes/frame_loop.h"
 #include "picture/picture.h"
 #include "stats/stats.h"
 

@@ -1,5 +1,5 @@
 // Cost of the motion vectors of a frame and their drawing as lines.
-#include "modes/mode_parts.h"
+#include "modes/frame_loop.h"
 
 namespace tarnel {
 

@@ -1,6 +1,6 @@
 // Mode 7: each frame with its vectors drawn, labelled with the bits of its vectors.
-#include "modes/mode_parts.h"
-#include "modes/mode_runs.h"
+#include "modes/frame_loop.h"
+#include "modes/runs.h"
 
 namespace tarnel {
 

@@ -1,6 +1,6 @@
 // Mode 1: plain frame differences shifted to mid-grey. Mode 2: each frame with its vectors.
-#include "modes/mode_parts.h"
-#include "modes/mode_runs.h"
+#include "modes/frame_loop.h"
+#include "modes/runs.h"
 
 namespace tarnel {
 

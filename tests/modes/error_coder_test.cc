@@ -10,7 +10,7 @@
 
 #include "kernels/kernels.h"
 #include "mode_fixture.h"
-#include "modes/mode_parts.h"
+#include "modes/frame_loop.h"
 #include "transform/transform.h"
 
 namespace tarnel {

@@ -1,4 +1,4 @@
-// The nine mode runs behind runMode, one per mode number.
+// The nine mode runs behind runMode, one per mode number. Internal to the modes library.
 #pragma once
 
 #include "material/material.h"

@@ -1,6 +1,7 @@
-// Pieces shared by the demonstration modes: the frame loop's selection of sources, field, grid
-// and target, the per-frame output (display copy, labels, progress display), the vector lines,
-// and the transform-quantize-reconstruct pass of a prediction error.
+// The frame loop every mode run shares: its selection of sources, field, grid and target, the
+// per-frame output (display copy, labels, progress display), the vector lines, and the
+// transform-quantize-reconstruct pass of a prediction error. Internal to the modes library (its
+// tests and benchmarks look inside); the public declarations are in modes/modes.h.
 #pragma once
 
 #include <cstdint>

@@ -101,10 +101,6 @@ bool slotFramesFromClip(const LumaClip& clip, const ImportSlot& slot, double sta
 bool decodeVideo(const std::string& path, const ImportSlot& slot, double start, SlotFrames& frames,
                  std::string& error, const ImportProgress& progress = {});
 
-// The search methods by the names users give them: "full", "three-step", "diamond".
-bool parseSearchMethod(std::string_view name, SearchMethod& method);
-const char* searchMethodName(SearchMethod method);
-
 // What the search of an import found and cost, over frames 1 ... 24.
 struct FieldReport {
     SearchMethod method = SearchMethod::full;

@@ -6,36 +6,12 @@
 namespace tarnel {
 namespace {
 
-struct MethodName {
-    SearchMethod method;
-    std::string_view name;
-};
-constexpr MethodName kMethodNames[] = {{SearchMethod::full, "full"},
-                                       {SearchMethod::threeStep, "three-step"},
-                                       {SearchMethod::diamond, "diamond"}};
-
-// Slot 2: 8x8 blocks, range 16; slot 3: 4x4 blocks, range 8. Either way 36 x 44 blocks.
+// The carried fields' rules for the slot's sequence.
 MotionSearch slotSearch(const ImportSlot& slot, SearchMethod method) {
-    return slot.number == kCifSlot.number ? MotionSearch{8, 16, method}
-                                          : MotionSearch{4, 8, method};
+    return fieldRules(slot.number)->search(method);
 }
 
 }  // namespace
-
-bool parseSearchMethod(std::string_view name, SearchMethod& method) {
-    for (const MethodName& m : kMethodNames)
-        if (m.name == name) {
-            method = m.method;
-            return true;
-        }
-    return false;
-}
-
-const char* searchMethodName(SearchMethod method) {
-    for (const MethodName& m : kMethodNames)
-        if (m.method == method) return m.name.data();
-    return "";
-}
 
 SearchWork searchSlotFrame(const SlotFrames& frames, SearchMethod method, int f,
                            MotionField& field) {

@@ -7,12 +7,15 @@ namespace tarnel::lab {
 
 namespace {
 
-void settings(JsonWriter& j, int sequence, const Settings& s) {
+// `vectorsKey` names the vectors setting: "vectors", except in a block report, where that key
+// holds the block's own vectors.
+void settings(JsonWriter& j, int sequence, const Settings& s, const char* vectorsKey = "vectors") {
     j.key("sequence").number(sequence);
     j.key("sequenceName").string(sequenceName(sequence));
     j.key("step").number(s.step);
     j.key("loop").string(loopName(s.loop));
     j.key("estimate").string(estimateName(s.estimate));
+    j.key(vectorsKey).string(vectorsName(s.vectors));
 }
 
 void optionalNumber(JsonWriter& j, const std::optional<double>& v) {
@@ -78,6 +81,7 @@ std::string sweepJson(const std::vector<RunResult>& runs) {
         j.key("step").number(r.settings.step);
         j.key("loop").string(loopName(r.settings.loop));
         j.key("estimate").string(estimateName(r.settings.estimate));
+        j.key("vectors").string(vectorsName(r.settings.vectors));
         totals(j, r.totals);
         j.endObject();
     }
@@ -89,7 +93,7 @@ std::string sweepJson(const std::vector<RunResult>& runs) {
 std::string blockJson(const BlockReport& b, const RunResult& run) {
     JsonWriter j;
     j.beginObject();
-    settings(j, run.sequence, run.settings);
+    settings(j, run.sequence, run.settings, "field");
     j.key("frame").number(b.frame);
     j.key("block").beginArray().number(b.col).number(b.row).endArray();
     j.key("vectors").beginArray();

@@ -27,10 +27,19 @@ enum class Loop { open, closed };
 // coded-block flag per block.
 enum class Estimate { demo, runLevel };
 
+// The vectors a run codes: the sequence's own field (carried, or what an import searched), or
+// one searched on the sequence's source frames by that method under the rules of its carried
+// field (fieldRules: 8x8 blocks over the canvas for 1 and 2, 4x4 over the window for 3).
+enum class Vectors { carried, full, threeStep, diamond };
+
 const char* loopName(Loop loop);              // "open", "closed"
 const char* estimateName(Estimate estimate);  // "demo", "runlevel"
+const char* vectorsName(Vectors vectors);     // "carried", "full", "three-step", "diamond"
 std::optional<Loop> parseLoop(const std::string& text);
 std::optional<Estimate> parseEstimate(const std::string& text);
+std::optional<Vectors> parseVectors(const std::string& text);
+// The search `vectors` names; nullopt for carried.
+std::optional<SearchMethod> vectorsSearch(Vectors vectors);
 
 // The 25 frames a run codes and their vectors. Frames are 352x288 canvases; a windowed
 // sequence (basket) lives in the 176x144 window, 0 outside it, with 4x4 vectors over it.
@@ -46,10 +55,15 @@ std::optional<Sequence> bankSequence(FrameBank& bank, int number);
 std::optional<int> parseSequence(const std::string& text);
 const char* sequenceName(int number);
 
+// The field of the sequence's 25 source frames searched by `method` under its field's rules;
+// frame 0 zero.
+std::unique_ptr<MotionField> searchField(const Sequence& sequence, SearchMethod method);
+
 struct Settings {
     int16_t step = 8;
     Loop loop = Loop::open;
     Estimate estimate = Estimate::demo;
+    Vectors vectors = Vectors::carried;
 };
 
 // One frame of a run. Frame 0 is sent as its samples: no levels, no blocks, MSE 0.
@@ -97,6 +111,7 @@ struct BlockMaps {
 };
 
 // One run with everything it decoded, so that blocks and maps of its frames can be asked for.
+// Searched vectors are searched when the run is made.
 class Run {
 public:
     Run(const Sequence& sequence, const Settings& settings);
@@ -106,6 +121,7 @@ public:
 
     const RunResult& result() const;
     const Picture& decoded(int frame) const;
+    // The sequence as coded: its field is the searched one when the settings ask for a search.
     const Sequence& sequence() const;
     // Frame 1..24; frame 0 has no blocks (all maps zero).
     const BlockMaps& maps(int frame) const;
@@ -120,12 +136,14 @@ private:
 RunResult runTotals(const Sequence& sequence, const Settings& settings);
 
 // Every step x loop x estimate, each a run, in that order (steps outer, then loops, then
-// estimates); up to `threads` runs at once (0: one per core). `progress` is called with the
-// runs done so far, from whichever thread finished one, one call at a time.
+// estimates), all with the same vectors (searched once for the whole sweep); up to `threads`
+// runs at once (0: one per core). `progress` is called with the runs done so far, from
+// whichever thread finished one, one call at a time.
 struct SweepRequest {
     std::vector<int16_t> steps;
     std::vector<Loop> loops{Loop::open};
     std::vector<Estimate> estimates{Estimate::demo};
+    Vectors vectors = Vectors::carried;
     unsigned threads = 0;
 };
 std::vector<RunResult> sweep(const Sequence& sequence, const SweepRequest& request,
@@ -161,6 +179,8 @@ std::vector<int64_t> mapValues(const BlockMaps& maps, MapOf of);
 std::string runJson(const RunResult& run);
 // A sweep: {"sequence", "runs": [one object per run: settings and totals]}.
 std::string sweepJson(const std::vector<RunResult>& runs);
+// A block: the run's settings (the vectors setting as "field", since "vectors" holds the
+// block's vectors), and the report.
 std::string blockJson(const BlockReport& block, const RunResult& run);
 // A heat map of frame 1..24: its settings, "cols", "rows" and "values".
 std::string mapJson(const Run& run, int frame, MapOf of);

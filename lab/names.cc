@@ -17,6 +17,25 @@ const char* estimateName(Estimate estimate) {
     return estimate == Estimate::demo ? "demo" : "runlevel";
 }
 
+const char* vectorsName(Vectors vectors) {
+    const std::optional<SearchMethod> method = vectorsSearch(vectors);
+    return method ? searchMethodName(*method) : "carried";
+}
+
+std::optional<SearchMethod> vectorsSearch(Vectors vectors) {
+    switch (vectors) {
+        case Vectors::carried:
+            return std::nullopt;
+        case Vectors::full:
+            return SearchMethod::full;
+        case Vectors::threeStep:
+            return SearchMethod::threeStep;
+        case Vectors::diamond:
+            return SearchMethod::diamond;
+    }
+    return std::nullopt;
+}
+
 std::optional<Loop> parseLoop(const std::string& text) {
     if (text == "open") return Loop::open;
     if (text == "closed") return Loop::closed;
@@ -26,6 +45,12 @@ std::optional<Loop> parseLoop(const std::string& text) {
 std::optional<Estimate> parseEstimate(const std::string& text) {
     if (text == "demo") return Estimate::demo;
     if (text == "runlevel") return Estimate::runLevel;
+    return std::nullopt;
+}
+
+std::optional<Vectors> parseVectors(const std::string& text) {
+    for (Vectors v : {Vectors::carried, Vectors::full, Vectors::threeStep, Vectors::diamond})
+        if (text == vectorsName(v)) return v;
     return std::nullopt;
 }
 

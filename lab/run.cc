@@ -17,7 +17,8 @@ constexpr double kPsnrResolution = 1e9;
 }  // namespace
 
 struct Run::State {
-    Sequence sequence;
+    std::unique_ptr<MotionField> searched;  // when the settings ask for a search
+    Sequence sequence;                      // its field: the carried or the searched one
     Settings settings;
     bool keepMaps;
     RunResult result{};
@@ -32,6 +33,10 @@ struct Run::State {
 
     State(const Sequence& s, const Settings& t, bool keep)
         : sequence(s), settings(t), keepMaps(keep) {
+        if (const std::optional<SearchMethod> method = vectorsSearch(t.vectors)) {
+            searched = searchField(s, *method);
+            sequence.field = searched.get();
+        }
         const int blocks = areaBlocks(s.windowed);
         decoded = std::vector<Picture>(keep ? kFrameCount : 2);
         for (Picture& p : decoded) {

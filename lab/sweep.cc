@@ -10,6 +10,13 @@ namespace tarnel::lab {
 
 std::vector<RunResult> sweep(const Sequence& sequence, const SweepRequest& request,
                              const std::function<void(size_t, size_t)>& progress) {
+    // One search serves every run: each codes the searched field as the sequence's own.
+    Sequence coded = sequence;
+    std::unique_ptr<MotionField> searched;
+    if (const std::optional<SearchMethod> method = vectorsSearch(request.vectors)) {
+        searched = searchField(sequence, *method);
+        coded.field = searched.get();
+    }
     std::vector<Settings> jobs;
     for (int16_t step : request.steps)
         for (Loop loop : request.loops)
@@ -20,7 +27,8 @@ std::vector<RunResult> sweep(const Sequence& sequence, const SweepRequest& reque
     std::mutex progressLock;
     auto work = [&] {
         for (size_t j; (j = next.fetch_add(1)) < jobs.size();) {
-            results[j] = runTotals(sequence, jobs[j]);
+            results[j] = runTotals(coded, jobs[j]);
+            results[j].settings.vectors = request.vectors;
             if (progress) {
                 std::lock_guard<std::mutex> hold(progressLock);
                 progress(++done, jobs.size());

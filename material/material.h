@@ -76,9 +76,23 @@ struct ImportedSequence {
     MotionField field;
 };
 
-// The rules every consumer of a field relies on, for the field of sequence 2 or 3: frame 0
-// all zero, components -16 ... 15 (2) or -8 ... 7 (3), every referenced block inside the
-// canvas (2) or the window (3). On failure `error` names the first vector that breaks them.
+// The rules the field of sequence 1..3 keeps, carried, imported or searched at run time:
+// blocks of `blockSize` tile the sequence's area (the canvas for 1 and 2, basket's window for
+// 3) in 44 x 36 blocks, components -range ... range-1, every referenced block inside the area,
+// frame 0 all zero.
+struct FieldRules {
+    int width, height;     // of the area
+    int originX, originY;  // of the area in the canvas
+    int blockSize;         // 8 or 4
+    int range;             // 16 or 8
+
+    MotionSearch search(SearchMethod method) const { return {blockSize, range, method}; }
+};
+// The rules of sequence 1..3, nullptr for any other number.
+const FieldRules* fieldRules(int sequence);
+
+// Whether the field of sequence 1..3 keeps its rules. On failure `error` names the first
+// vector that breaks them.
 bool checkSequenceField(int sequence, const MotionField& field, std::string& error);
 
 // The frames of the three sequences as pictures of the canvas, converted from one ModuleData,

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "kernels/kernels.h"
 #include "picture/picture.h"
@@ -25,6 +26,10 @@ enum class SearchMethod {
     threeStep,  // the 8 neighbours at half the range, then at half that, ... down to 1
     diamond,    // the 8-point large diamond until its centre is best, then the 4-point small one
 };
+
+// The methods by the names users give them: "full", "three-step", "diamond".
+bool parseSearchMethod(std::string_view name, SearchMethod& method);
+const char* searchMethodName(SearchMethod method);
 
 struct MotionSearch {
     int blockSize;  // 4 or 8

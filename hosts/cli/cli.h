@@ -261,6 +261,7 @@ struct LabOptions {
     std::vector<int16_t> steps;  // sweep
     std::vector<lab::Loop> loops;
     std::vector<lab::Estimate> estimates;
+    lab::Vectors vectors = lab::Vectors::carried;
     std::optional<int> frame;  // block, heatmap
     std::optional<std::pair<int, int>> block;
     std::optional<lab::MapOf> of;
@@ -278,6 +279,8 @@ int runLab(const LabOptions& options);
 
 // What a lab verb prints and writes.
 std::string labTitle(const lab::RunResult& run);
+// ", vectors by ... search" for searched vectors; nothing for the carried ones.
+std::string vectorsNote(lab::Vectors vectors);
 std::string framesTable(const lab::RunResult& run);
 std::string framesCsv(const lab::RunResult& run);
 std::string sweepTable(const std::vector<lab::RunResult>& runs);

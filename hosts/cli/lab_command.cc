@@ -70,7 +70,7 @@ struct Outputs {
 };
 
 lab::Settings settingsOf(const LabOptions& o) {
-    return {o.step, o.loops.front(), o.estimates.front()};
+    return {o.step, o.loops.front(), o.estimates.front(), o.vectors};
 }
 
 int frames(const LabOptions& o, const lab::Sequence& s, Outputs& out) {
@@ -86,7 +86,7 @@ int frames(const LabOptions& o, const lab::Sequence& s, Outputs& out) {
 }
 
 int sweep(const LabOptions& o, const lab::Sequence& s, Outputs& out) {
-    lab::SweepRequest request{o.steps, o.loops, o.estimates, o.threads};
+    lab::SweepRequest request{o.steps, o.loops, o.estimates, o.vectors, o.threads};
     const bool bar = isatty(STDERR_FILENO);
     const std::vector<lab::RunResult> runs = lab::sweep(s, request, [&](size_t done, size_t total) {
         if (!bar) return;

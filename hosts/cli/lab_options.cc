@@ -78,7 +78,7 @@ bool parseList(const std::string& option, const std::string& text, bool many, Pa
 
 // Which options each verb takes.
 bool takes(LabVerb verb, const std::string& option) {
-    static const std::vector<std::string> common = {"--seq", "--loop", "--estimate"};
+    static const std::vector<std::string> common = {"--seq", "--loop", "--estimate", "--vectors"};
     if (std::find(common.begin(), common.end(), option) != common.end()) return true;
     switch (verb) {
         case LabVerb::frames:
@@ -177,6 +177,13 @@ bool parseLabOptions(const std::vector<std::string>& args, LabOptions& options,
                            manyLoops ? "a list of demo, runlevel" : "demo or runlevel",
                            options.estimates, error))
                 return false;
+        } else if (a == "--vectors") {
+            const std::optional<lab::Vectors> vectors = lab::parseVectors(v);
+            if (!vectors) {
+                error = "--vectors: '" + v + "' is not carried, full, three-step or diamond";
+                return false;
+            }
+            options.vectors = *vectors;
         } else if (a == "--frame") {
             if (!parseInt(v, 1, kFrameCount - 1, n)) {
                 error = "--frame: '" + v + "' is not a frame from 1 to 24";

@@ -184,7 +184,9 @@ cairo_surface_t* drawSweepPlot(const std::vector<lab::RunResult>& runs) {
         if (r.totals.meanPsnr)
             yLow = std::min(yLow, *r.totals.meanPsnr), yHigh = std::max(yHigh, *r.totals.meanPsnr);
     }
-    const std::string name = runs.empty() ? "" : lab::sequenceName(runs[0].sequence);
+    const std::string name =
+        runs.empty() ? ""
+                     : lab::sequenceName(runs[0].sequence) + vectorsNote(runs[0].settings.vectors);
     text(cr, kL, 14,
          "rate and distortion - " + name + ", steps " + std::to_string(first) + " to " +
              std::to_string(last) + " (mean PSNR of frames 1-24 against bits per frame)");

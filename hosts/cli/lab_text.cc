@@ -34,10 +34,17 @@ std::string settingsLine(const lab::RunResult& run) {
 
 }  // namespace
 
+std::string vectorsNote(lab::Vectors vectors) {
+    return vectors == lab::Vectors::carried
+               ? ""
+               : format(", vectors by %s search", lab::vectorsName(vectors));
+}
+
 std::string labTitle(const lab::RunResult& run) {
     return format("%s, step %d, %s loop, %s estimate", lab::sequenceName(run.sequence),
                   run.settings.step, lab::loopName(run.settings.loop),
-                  lab::estimateName(run.settings.estimate));
+                  lab::estimateName(run.settings.estimate)) +
+           vectorsNote(run.settings.vectors);
 }
 
 std::string framesTable(const lab::RunResult& run) {
@@ -73,7 +80,9 @@ std::string framesCsv(const lab::RunResult& run) {
 
 std::string sweepTable(const std::vector<lab::RunResult>& runs) {
     std::string out =
-        format("%s\n", runs.empty() ? "" : lab::sequenceName(runs[0].sequence)) +
+        (runs.empty()
+             ? "\n"
+             : lab::sequenceName(runs[0].sequence) + vectorsNote(runs[0].settings.vectors) + "\n") +
         "  step  loop    estimate  total bits  bits/frame  mean PSNR dB  bits/sample\n";
     for (const lab::RunResult& r : runs) {
         const lab::RunTotals& t = r.totals;
@@ -87,15 +96,16 @@ std::string sweepTable(const std::vector<lab::RunResult>& runs) {
 
 std::string sweepCsv(const std::vector<lab::RunResult>& runs) {
     std::string out =
-        "step,loop,estimate,vectorBits,levelBits,totalBits,meanPsnr,meanPsnrAll,bitsPerSample\n";
+        "step,loop,estimate,vectors,vectorBits,levelBits,totalBits,meanPsnr,meanPsnrAll,"
+        "bitsPerSample\n";
     for (const lab::RunResult& r : runs) {
         const lab::RunTotals& t = r.totals;
-        out += format("%d,%s,%s,%" PRId64 ",%" PRId64 ",%" PRId64 ",", r.settings.step,
-                      lab::loopName(r.settings.loop), lab::estimateName(r.settings.estimate),
-                      t.vectorBits, t.levelBits, t.totalBits) +
-               (t.meanPsnr ? exact(*t.meanPsnr) : "inf") + "," +
-               (t.meanPsnrAll ? exact(*t.meanPsnrAll) : "inf") + "," + exact(t.bitsPerSample) +
-               "\n";
+        out +=
+            format("%d,%s,%s,%s,%" PRId64 ",%" PRId64 ",%" PRId64 ",", r.settings.step,
+                   lab::loopName(r.settings.loop), lab::estimateName(r.settings.estimate),
+                   lab::vectorsName(r.settings.vectors), t.vectorBits, t.levelBits, t.totalBits) +
+            (t.meanPsnr ? exact(*t.meanPsnr) : "inf") + "," +
+            (t.meanPsnrAll ? exact(*t.meanPsnrAll) : "inf") + "," + exact(t.bitsPerSample) + "\n";
     }
     return out;
 }

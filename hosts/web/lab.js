@@ -5,6 +5,7 @@
 
 const LOOPS = ['open', 'closed'];
 const ESTIMATES = ['demo', 'runlevel'];
+const VECTORS = ['carried', 'full', 'three-step', 'diamond'];
 const MAPS = ['bits', 'sad', 'error'];
 const SEQUENCES = ['synthetic', 'claire', 'basket'];
 // The 64-value arrays of a block report.
@@ -30,9 +31,9 @@ function stepNumber(step) {
 }
 
 // The settings every verb takes, as the exports' numbers.
-function settings({ sequence, step = 8, loop = 'open', estimate = 'demo' } = {}) {
+function settings({ sequence, step = 8, loop = 'open', estimate = 'demo', vectors = 'carried' } = {}) {
   return [sequenceNumber(sequence), stepNumber(step), indexOf(LOOPS, loop, 'loop'),
-    indexOf(ESTIMATES, estimate, 'estimate')];
+    indexOf(ESTIMATES, estimate, 'estimate'), indexOf(VECTORS, vectors, 'vectors')];
 }
 
 // The JSON text an export answered with, parsed; null for an answer of 0 (nothing selected).
@@ -47,19 +48,22 @@ export function frames(core, handle, options) {
   return parse(core, core._tarnel_lab_frames(handle, ...settings(options)));
 }
 
-export function sweep(core, handle, { sequence, steps, loops = ['open'], estimates = ['demo'] } = {}) {
+export function sweep(core, handle, {
+  sequence, steps, loops = ['open'], estimates = ['demo'], vectors = 'carried',
+} = {}) {
   const list = Array.from(steps ?? [], stepNumber);
   const bits = (chosen, names, what) =>
     [...new Set(chosen)].reduce((mask, name) => mask | (1 << indexOf(names, name, what)), 0);
   const loopBits = bits(loops, LOOPS, 'loop');
   const estimateBits = bits(estimates, ESTIMATES, 'estimate');
   if (loopBits === 0 || estimateBits === 0) throw new RangeError('tarnel lab: a sweep needs a loop and an estimate');
+  const vectorsIndex = indexOf(VECTORS, vectors, 'vectors');
   const address = core._malloc(Math.max(4, list.length * 4));
   if (address === 0) throw new RangeError('tarnel lab: the WebAssembly module has no memory left');
   try {
     core.HEAP32.set(list, address >> 2);
     return parse(core, core._tarnel_lab_sweep(handle, sequenceNumber(sequence), address,
-      list.length, loopBits, estimateBits));
+      list.length, loopBits, estimateBits, vectorsIndex));
   } finally {
     core._free(address);
   }

@@ -32,11 +32,16 @@ const char* answer(std::string json) {
     return text.c_str();
 }
 
-std::optional<lab::Settings> settingsOf(int32_t step, int32_t loop, int32_t estimate) {
-    if (step < -32768 || step > 32767 || loop < 0 || loop > 1 || estimate < 0 || estimate > 1)
+// Vectors 0 carried, 1 full, 2 three-step, 3 diamond.
+constexpr int32_t kLastVectors = static_cast<int32_t>(lab::Vectors::diamond);
+
+std::optional<lab::Settings> settingsOf(int32_t step, int32_t loop, int32_t estimate,
+                                        int32_t vectors) {
+    if (step < -32768 || step > 32767 || loop < 0 || loop > 1 || estimate < 0 || estimate > 1 ||
+        vectors < 0 || vectors > kLastVectors)
         return std::nullopt;
     return lab::Settings{static_cast<int16_t>(step), static_cast<lab::Loop>(loop),
-                         static_cast<lab::Estimate>(estimate)};
+                         static_cast<lab::Estimate>(estimate), static_cast<lab::Vectors>(vectors)};
 }
 
 // The control's run of sequence `sequence` with these settings, run now unless it is the last.
@@ -48,7 +53,8 @@ const lab::Run* runOf(void* w, int32_t sequence, const lab::Settings& settings) 
     CachedRun& c = cache()[w];
     const lab::Settings& t = c.settings;
     if (!c.run || c.frames != s->frames || c.field != s->field || t.step != settings.step ||
-        t.loop != settings.loop || t.estimate != settings.estimate) {
+        t.loop != settings.loop || t.estimate != settings.estimate ||
+        t.vectors != settings.vectors) {
         c.run.reset();  // one run's pictures at a time
         c.run = std::make_unique<lab::Run>(*s, settings);
         c.frames = s->frames;
@@ -72,22 +78,28 @@ extern "C" {
 
 // Every answer is a JSON text, or null (0) when an argument selects nothing: a sequence
 // outside 1...3, a step outside -32768...32767, a loop or estimate outside 0...1 (open,
-// closed; demo, runlevel), a frame outside 1...24, a block outside the sequence's area.
+// closed; demo, runlevel), vectors outside 0...3 (carried, full, three-step, diamond), a frame
+// outside 1...24, a block outside the sequence's area.
 
 EMSCRIPTEN_KEEPALIVE const char* tarnel_lab_frames(void* w, int32_t sequence, int32_t step,
-                                                   int32_t loop, int32_t estimate) {
-    const auto settings = settingsOf(step, loop, estimate);
+                                                   int32_t loop, int32_t estimate,
+                                                   int32_t vectors) {
+    const auto settings = settingsOf(step, loop, estimate, vectors);
     const lab::Run* run = settings ? runOf(w, sequence, *settings) : nullptr;
     return run ? answer(lab::runJson(run->result())) : nullptr;
 }
 
 // `steps` holds `count` steps; loops and estimates are bit sets (1 open, 2 closed; 1 demo, 2
-// runlevel), run in that order for each step, one run at a time.
+// runlevel), run in that order for each step, one run at a time, all with the same vectors.
 EMSCRIPTEN_KEEPALIVE const char* tarnel_lab_sweep(void* w, int32_t sequence, const int32_t* steps,
-                                                  int32_t count, int32_t loops, int32_t estimates) {
+                                                  int32_t count, int32_t loops, int32_t estimates,
+                                                  int32_t vectors) {
     const auto s = lab::bankSequence(controlOfHandle(w).bank, sequence);
-    if (!s || count < 0 || loops < 1 || loops > 3 || estimates < 1 || estimates > 3) return nullptr;
+    if (!s || count < 0 || loops < 1 || loops > 3 || estimates < 1 || estimates > 3 ||
+        vectors < 0 || vectors > kLastVectors)
+        return nullptr;
     lab::SweepRequest request;
+    request.vectors = static_cast<lab::Vectors>(vectors);
     request.threads = 1;
     request.loops.clear();
     request.estimates.clear();
@@ -103,9 +115,9 @@ EMSCRIPTEN_KEEPALIVE const char* tarnel_lab_sweep(void* w, int32_t sequence, con
 }
 
 EMSCRIPTEN_KEEPALIVE const char* tarnel_lab_block(void* w, int32_t sequence, int32_t step,
-                                                  int32_t loop, int32_t estimate, int32_t frame,
-                                                  int32_t col, int32_t row) {
-    const auto settings = settingsOf(step, loop, estimate);
+                                                  int32_t loop, int32_t estimate, int32_t vectors,
+                                                  int32_t frame, int32_t col, int32_t row) {
+    const auto settings = settingsOf(step, loop, estimate, vectors);
     const lab::Run* run = settings ? runOf(w, sequence, *settings) : nullptr;
     if (!run) return nullptr;
     const auto block = lab::inspectBlock(*run, frame, col, row);
@@ -114,9 +126,9 @@ EMSCRIPTEN_KEEPALIVE const char* tarnel_lab_block(void* w, int32_t sequence, int
 
 // `of`: 0 level bits, 1 SAD, 2 squared error.
 EMSCRIPTEN_KEEPALIVE const char* tarnel_lab_heatmap(void* w, int32_t sequence, int32_t step,
-                                                    int32_t loop, int32_t estimate, int32_t frame,
-                                                    int32_t of) {
-    const auto settings = settingsOf(step, loop, estimate);
+                                                    int32_t loop, int32_t estimate, int32_t vectors,
+                                                    int32_t frame, int32_t of) {
+    const auto settings = settingsOf(step, loop, estimate, vectors);
     if (!settings || frame < 1 || frame >= kFrameCount || of < 0 || of > 2) return nullptr;
     const lab::Run* run = runOf(w, sequence, *settings);
     return run ? answer(lab::mapJson(*run, frame, static_cast<lab::MapOf>(of))) : nullptr;

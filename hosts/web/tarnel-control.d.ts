@@ -52,6 +52,11 @@ export type TarnelLabLoop = 'open' | 'closed';
  *  runlevel: (run, level, last) events of each 8x8 block in zig-zag order under a Huffman code
  *  of the frame's events, plus one coded-block flag bit per block. */
 export type TarnelLabEstimate = 'demo' | 'runlevel';
+/** carried: the sequence's own field (the carried one, or what an import searched); full,
+ *  three-step, diamond: a field searched on the sequence's source frames by that method under
+ *  the carried fields' rules (8x8 blocks over the canvas with -16 ... 15 for 1 and 2, 4x4 over
+ *  basket's window with -8 ... 7 for 3), when the run is made. */
+export type TarnelLabVectors = 'carried' | 'full' | 'three-step' | 'diamond';
 
 export interface TarnelLabSettings {
   readonly sequence: TarnelLabSequence;
@@ -61,6 +66,8 @@ export interface TarnelLabSettings {
   readonly loop?: TarnelLabLoop;
   /** Default 'demo'. */
   readonly estimate?: TarnelLabEstimate;
+  /** Default 'carried'. */
+  readonly vectors?: TarnelLabVectors;
 }
 
 /** One frame of a run. Frame 0 is sent as its samples: no levels, no blocks, MSE 0. */
@@ -100,6 +107,7 @@ export interface TarnelLabRunSettings {
   readonly step: number;
   readonly loop: TarnelLabLoop;
   readonly estimate: TarnelLabEstimate;
+  readonly vectors: TarnelLabVectors;
 }
 
 /** labFrames: with loop 'open' and estimate 'demo' the numbers and decoded frames are the
@@ -113,6 +121,7 @@ export interface TarnelLabSweepRun extends TarnelLabTotals {
   readonly step: number;
   readonly loop: TarnelLabLoop;
   readonly estimate: TarnelLabEstimate;
+  readonly vectors: TarnelLabVectors;
 }
 
 /** labSweep: one run per step x loop x estimate, steps outer, then loops (open, closed), then
@@ -123,8 +132,9 @@ export interface TarnelLabSweep {
 }
 
 /** labBlock: one 8x8 block of frame 1 ... 24 as the coder took it. The 64-value arrays are
- *  row-major. */
-export interface TarnelLabBlock extends TarnelLabRunSettings {
+ *  row-major. The run's vectors setting is `field` here: `vectors` holds the block's own. */
+export interface TarnelLabBlock extends Omit<TarnelLabRunSettings, 'vectors'> {
+  readonly field: TarnelLabVectors;
   readonly frame: number;
   /** Column and row of 8x8 blocks of the sequence's area (basket: of its window). */
   readonly block: readonly [number, number];
@@ -273,6 +283,8 @@ export class TarnelControl extends HTMLElement {
     readonly loops?: readonly TarnelLabLoop[];
     /** Default ['demo']. */
     readonly estimates?: readonly TarnelLabEstimate[];
+    /** Default 'carried'; a searched field is searched once for the whole sweep. */
+    readonly vectors?: TarnelLabVectors;
   }): TarnelLabSweep;
   /** The block inspector: block [column, row] of frame 1 ... 24. */
   labBlock(settings: TarnelLabSettings & {

@@ -129,6 +129,38 @@ TEST_F(LabProgram, HeatmapWritesPictureAndValues) {
     EXPECT_EQ(std::count(csv.begin(), csv.end(), ','), 36 * 43);
 }
 
+TEST_F(LabProgram, EveryVerbTakesTheVectors) {
+    ASSERT_EQ(tarnel("lab frames --seq claire --json carried.json"), 0) << err;
+    EXPECT_EQ(valuesOf(read("carried.json"), "vectors"), std::vector<std::string>{"\"carried\""});
+    ASSERT_EQ(tarnel("lab frames --seq claire --vectors diamond --json f.json"), 0) << err;
+    EXPECT_EQ(valuesOf(read("f.json"), "vectors"), std::vector<std::string>{"\"diamond\""});
+    EXPECT_NE(valuesOf(read("f.json"), "vectorBits"), valuesOf(read("carried.json"), "vectorBits"));
+
+    ASSERT_EQ(tarnel("lab sweep --seq 3 --steps 6-7 --vectors three-step --csv s.csv"), 0) << err;
+    std::istringstream csv(read("s.csv"));
+    std::string line;
+    std::getline(csv, line);
+    EXPECT_TRUE(line.starts_with("step,loop,estimate,vectors,")) << line;
+    for (const char* row : {"6,open,demo,three-step,", "7,open,demo,three-step,"}) {
+        ASSERT_TRUE(std::getline(csv, line));
+        EXPECT_TRUE(line.starts_with(row)) << line;
+    }
+
+    // In a block report "vectors" holds the block's vectors; the setting is "field".
+    ASSERT_EQ(tarnel("lab block --seq claire --frame 5 --block 10,12 --vectors full --json b.json"),
+              0)
+        << err;
+    const std::string block = read("b.json");
+    EXPECT_EQ(valuesOf(block, "field"), std::vector<std::string>{"\"full\""});
+    EXPECT_NE(block.find("\"vectors\":[["), std::string::npos) << block;
+
+    ASSERT_EQ(tarnel("lab heatmap --seq claire --frame 5 --of sad --csv carried.csv"), 0) << err;
+    ASSERT_EQ(
+        tarnel("lab heatmap --seq claire --frame 5 --of sad --vectors three-step --csv h.csv"), 0)
+        << err;
+    EXPECT_NE(read("h.csv"), read("carried.csv"));
+}
+
 TEST_F(LabProgram, BadArgumentsWriteNothing) {
     const char* bad[] = {
         "lab",
@@ -140,6 +172,8 @@ TEST_F(LabProgram, BadArgumentsWriteNothing) {
         "lab block --seq basket --frame 5 --block 22,0 --json a.json",
         "lab block --seq claire --frame 25 --block 0,0 --json a.json",
         "lab heatmap --seq claire --frame 5 --of noise --png a.png",
+        "lab frames --seq claire --vectors nearest --json a.json",
+        "lab sweep --seq claire --steps 1-4 --vectors full,diamond --csv a.csv",
         "lab frames --seq claire --json a.json --csv a.json",
         "lab frames --seq claire --plot a.png extra",
     };

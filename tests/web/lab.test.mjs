@@ -61,6 +61,26 @@ describe('the module lab matches the native one', () => {
     });
   });
 
+  test('searched vectors: every method on basket and synthetic, in frames, a sweep and a block', () => {
+    for (const sequence of ['synthetic', 'basket']) {
+      for (const vectors of ['full', 'three-step', 'diamond']) {
+        const wasm = control.labFrames({ sequence, step: 8, loop: 'closed', vectors });
+        assert.equal(wasm.vectors, vectors);
+        assert.deepEqual(wasm, JSON.parse(native(['frames', '--seq', sequence, '--loop', 'closed',
+          '--vectors', vectors, '--json', '-'])), vectors);
+      }
+    }
+    const sweep = control.labSweep({ sequence: 'claire', steps: [4, 16], vectors: 'diamond' });
+    const csv = native(['sweep', '--seq', 'claire', '--steps', '4,16', '--vectors', 'diamond',
+      '--csv', '-']).trim().split('\n').slice(1);
+    assert.deepEqual(sweep.runs.map((r) => `${r.step},${r.loop},${r.estimate},${r.vectors},${r.vectorBits}`),
+      csv.map((row) => row.split(',').slice(0, 5).join(',')));
+    const block = control.labBlock({ sequence: 'claire', frame: 5, block: [20, 12], vectors: 'three-step' });
+    assert.equal(block.field, 'three-step');
+    assert.deepEqual(plain(block), JSON.parse(native(['block', '--seq', 'claire', '--frame', '5',
+      '--block', '20,12', '--vectors', 'three-step', '--json', '-'])));
+  });
+
   test('block and heat map: claire and basket, open and closed', () => {
     for (const [sequence, block] of [['claire', [20, 12]], ['basket', [10, 9]]]) {
       for (const loop of ['open', 'closed']) {
@@ -86,6 +106,8 @@ describe('module lab', () => {
     assert.throws(() => control.labFrames({ sequence: 'foreman' }), RangeError);
     assert.throws(() => control.labFrames({ sequence: 2, step: 40000 }), RangeError);
     assert.throws(() => control.labFrames({ sequence: 2, loop: 'both' }), RangeError);
+    assert.throws(() => control.labFrames({ sequence: 2, vectors: 'nearest' }), RangeError);
+    assert.throws(() => control.labSweep({ sequence: 2, steps: [8], vectors: 'Full' }), RangeError);
     assert.throws(() => control.labHeatmap({ sequence: 2, frame: 3, of: 'noise' }), RangeError);
     assert.equal(control.labBlock({ sequence: 3, frame: 5, block: [22, 0] }), null);
     assert.equal(control.labBlock({ sequence: 2, frame: 0, block: [0, 0] }), null);

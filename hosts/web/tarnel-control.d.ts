@@ -55,7 +55,8 @@ export type TarnelLabEstimate = 'demo' | 'runlevel';
 /** carried: the sequence's own field (the carried one, or what an import searched); full,
  *  three-step, diamond: a field searched on the sequence's source frames by that method under
  *  the carried fields' rules (8x8 blocks over the canvas with -16 ... 15 for 1 and 2, 4x4 over
- *  basket's window with -8 ... 7 for 3), when the run is made. */
+ *  basket's window with -8 ... 7 for 3), when the run is made (full search adds about 0.2 s
+ *  on claire, the others a few milliseconds). */
 export type TarnelLabVectors = 'carried' | 'full' | 'three-step' | 'diamond';
 
 export interface TarnelLabSettings {

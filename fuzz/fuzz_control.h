@@ -1,5 +1,5 @@
-// The control the fuzz targets drive: built once per process (a bank costs 30 MB), with
-// platform doubles that record nothing but what the checks need.
+// The control the fuzz targets drive: built once per process (a bank costs 30 MB), with the
+// tests' platform doubles (the checks read the host's repaint count).
 #pragma once
 
 #include <cstdio>
@@ -7,23 +7,14 @@
 
 #include "control/control.h"
 #include "platform/recording.h"
+#include "tests/support/doubles.h"
 
 namespace tarnel::fuzz {
 
-struct CountingHost final : Host {
-    void requestRepaint() override { ++repaints; }
-    void showAboutBox() override {}
-    int repaints = 0;
-};
-
-struct SilentTone final : Tone {
-    void sound(int32_t, int32_t) override {}
-};
-
 struct Harness {
-    CountingHost host;
+    testing::RecordingHost host;
     VirtualClock clock;
-    SilentTone tone;
+    testing::QuietTone tone;
     RecordingSurface surface{clock};
     CtarnelCtrl control{host, clock, tone};
 };

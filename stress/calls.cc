@@ -11,7 +11,7 @@
 
 #include "control/control.h"
 #include "platform/recording.h"
-#include "stress/doubles.h"
+#include "tests/support/doubles.h"
 
 using namespace tarnel;
 
@@ -38,9 +38,9 @@ int main(int argc, char** argv) {
     };
     auto step = [&]() -> int16_t { return pick(3) ? int16_t(pick(40)) : int16_t(uint16_t(rng())); };
 
-    stress::QuietHost host;
+    testing::QuietHost host;
     VirtualClock clock;
-    stress::QuietTone tone;
+    testing::QuietTone tone;
     CtarnelCtrl control(host, clock, tone);
     RecordingSurface surface(clock);
     long modes = 0;

@@ -9,7 +9,7 @@
 
 #include "control/control.h"
 #include "platform/recording.h"
-#include "stress/doubles.h"
+#include "tests/support/doubles.h"
 
 using namespace tarnel;
 
@@ -28,9 +28,9 @@ long residentKiB() {
 
 void cycle(int count) {
     for (int i = 0; i < count; ++i) {
-        stress::QuietHost host;
+        testing::QuietHost host;
         VirtualClock clock;
-        stress::QuietTone tone;
+        testing::QuietTone tone;
         auto control = std::make_unique<CtarnelCtrl>(host, clock, tone);
         RecordingSurface surface(clock);
         control->kovCommand("buffout[0] diff seq[2]");

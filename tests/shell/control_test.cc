@@ -7,13 +7,6 @@
 namespace tarnel {
 namespace {
 
-struct CountingHost final : Host {
-    void requestRepaint() override { repaints++; }
-    void showAboutBox() override { aboutBoxes++; }
-    int repaints = 0;
-    int aboutBoxes = 0;
-};
-
 class ShellControlTest : public ::testing::Test {
 protected:
     std::unique_ptr<ShellControl> create() {
@@ -35,7 +28,7 @@ protected:
         EXPECT_EQ(c.labelDisplay, 0);
     }
 
-    CountingHost host;
+    testing::RecordingHost host;
     VirtualClock clock;
     testing::QuietTone tone;
 };

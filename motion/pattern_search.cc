@@ -1,6 +1,7 @@
 // The two fast searches. Both start at the zero vector and move to the best candidate of a
 // pattern around the current centre; a candidate tried before is not computed again.
 #include <array>
+#include <cstdint>
 
 #include "motion/candidate.h"
 
@@ -14,13 +15,12 @@ class TriedCosts {
 public:
     explicit TriedCosts(const BlockCandidates& block, SadKernel sad, SearchWork& work)
         : block_(block), sad_(sad), work_(work) {
-        tried_.fill(false);
+        costs_.fill(kUntried);
     }
 
     Candidate at(int dx, int dy) {
         const int i = (dy + kMaxSpan / 2) * kMaxSpan + dx + kMaxSpan / 2;
-        if (!tried_[i]) {
-            tried_[i] = true;
+        if (costs_[i] == kUntried) {
             costs_[i] = block_.evaluate(sad_, dx, dy).cost;
             ++work_.candidates;
             ++work_.evaluations;
@@ -32,7 +32,8 @@ private:
     const BlockCandidates& block_;
     SadKernel sad_;
     SearchWork& work_;
-    std::array<bool, kMaxSpan * kMaxSpan> tried_;
+    // A cost is the SAD of a block of at most 8x8 bytes (at most 16,320): never kUntried.
+    static constexpr uint32_t kUntried = UINT32_MAX;
     std::array<uint32_t, kMaxSpan * kMaxSpan> costs_;
 };
 

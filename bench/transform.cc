@@ -1,6 +1,7 @@
 // Forward + inverse 8x8 DCT of one 352x288 picture (1,584 blocks each way): the reference and
 // every fast kernel, the Picture members, and FFTW's single-precision DCT-II / DCT-III over
-// the same blocks. Every variant takes 16-bit samples in and gives rounded 16-bit samples out.
+// the same blocks. Every variant takes 16-bit samples in and gives rounded 16-bit samples out;
+// FFTW is also timed on float blocks alone, without those conversions.
 // "pair" is the time of one block's forward plus inverse transform.
 
 #include "transform/transform.h"
@@ -103,6 +104,14 @@ public:
     }
     bool planned() const { return forward_ != nullptr && inverse_ != nullptr; }
 
+    // The two planned transforms alone, on float blocks already gathered: FFTW's own work,
+    // without the 16-bit conversions our interface asks of it.
+    void load(const Picture& src) { gather<false>(src, {}); }
+    void transformsOnly() {
+        fftwf_execute(forward_);
+        fftwf_execute(inverse_);
+    }
+
     void forward(const Picture& src, Picture& dst) {
         gather<false>(src, {});
         fftwf_execute(forward_);
@@ -185,6 +194,23 @@ void fftwPair(benchmark::State& state) {
     countPairs(state);
 }
 
+// The same plans with no conversion passes: the figure FFTW gives on its own terms.
+void fftwCorePair(benchmark::State& state) {
+    FftwDct fftw;
+    if (!fftw.planned()) {
+        state.SkipWithError("FFTW planning failed");
+        return;
+    }
+    Picture samples(kCanvasWidth, kCanvasHeight);
+    fillSamples(samples);
+    fftw.load(samples);
+    for (auto _ : state) {
+        fftw.transformsOnly();
+        benchmark::ClobberMemory();
+    }
+    countPairs(state);
+}
+
 // The modes' quantizer round trip: every block of a coefficient picture copied out, quantized,
 // reconstructed and copied back, inter rules, step 8.
 void quantizerPair(benchmark::State& state) {
@@ -220,6 +246,7 @@ int main(int argc, char** argv) {
     }
     benchmark::RegisterBenchmark("dct_pair/picture_in_place", picturePair);
     benchmark::RegisterBenchmark("dct_pair/fftw_float", fftwPair);
+    benchmark::RegisterBenchmark("dct_pair/fftw_float_no_conversion", fftwCorePair);
     benchmark::RegisterBenchmark("quantize_dequantize", quantizerPair);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

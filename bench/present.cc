@@ -22,8 +22,10 @@ const Picture& testPicture() {
     return picture;
 }
 
-// The conversions as the control runs them (the chosen grey kernel).
-void convert(benchmark::State& state, bool window, int64_t samples) {
+// The conversions as the control runs them (the chosen grey kernel). Both write every pixel of
+// the image (the window conversion paints the background around the window), so both count
+// the whole image and their per-pixel figures compare.
+void convert(benchmark::State& state, bool window) {
     const Picture& picture = testPicture();
     std::vector<uint8_t> image(kImageBytes);
     for (auto _ : state) {
@@ -34,14 +36,15 @@ void convert(benchmark::State& state, bool window, int64_t samples) {
         benchmark::DoNotOptimize(image.data());
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * samples);
+    state.SetItemsProcessed(state.iterations() * kCanvasSamples);
+    state.SetBytesProcessed(state.iterations() * kImageBytes);
 }
 
 void BM_ConvertCanvas(benchmark::State& s) {
-    convert(s, false, kCanvasSamples);
+    convert(s, false);
 }
 void BM_ConvertWindow(benchmark::State& s) {
-    convert(s, true, kWindowSamples);
+    convert(s, true);
 }
 BENCHMARK(BM_ConvertCanvas);
 BENCHMARK(BM_ConvertWindow);

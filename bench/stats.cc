@@ -125,10 +125,14 @@ void HuffmanCode(benchmark::State& state) {
     state.SetLabel(std::to_string(tree.itemCount) + " entries");
 }
 
-BENCHMARK(PlainHistogram)->Arg(natural)->Arg(ramp)->Arg(oneValue);
+BENCHMARK(PlainHistogram)->Arg(natural)->Arg(ramp)->Arg(oneValue)->Arg(noise);
 BENCHMARK(HuffmanBitsOverHistogram)->DenseRange(natural, contents - 1);
-BENCHMARK(CountAndCreate<CountPictureVectors>)->Arg(natural)->Arg(ramp)->Arg(oneValue);
-BENCHMARK(CountAndCreate<countPictureVectorsReference>)->Arg(natural)->Arg(ramp)->Arg(oneValue);
+BENCHMARK(CountAndCreate<CountPictureVectors>)->Arg(natural)->Arg(ramp)->Arg(oneValue)->Arg(noise);
+BENCHMARK(CountAndCreate<countPictureVectorsReference>)
+    ->Arg(natural)
+    ->Arg(ramp)
+    ->Arg(oneValue)
+    ->Arg(noise);
 BENCHMARK(HuffmanCode<kSlotPortable>);
 BENCHMARK(HuffmanCode<kSlotReference>);
 

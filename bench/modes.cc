@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "material/material.h"
@@ -14,18 +15,14 @@
 #include "modes/frame_loop.h"
 #include "modes/stream_run.h"
 #include "platform/recording.h"
+#include "tests/support/doubles.h"
 #include "transform/transform.h"
 
 namespace tarnel {
 namespace {
 
-class SilentTone final : public Tone {
-public:
-    void sound(int32_t, int32_t) override {}
-};
-
 FrameBank& bank() {
-    static SilentTone tone;
+    static testing::QuietTone tone;
     static auto shared = std::make_unique<FrameBank>(carriedData(), tone);
     return *shared;
 }
@@ -38,7 +35,7 @@ void BM_Mode(benchmark::State& state) {
     RecordingSurface surface(clock);
     for (auto _ : state) {
         surface.clear();
-        runMode(mode, ModeJob{sequence, 10, 0}, b, surface);
+        runMode(mode, ModeJob{sequence, 8, 0}, b, surface);  // the step the hosts use
         benchmark::ClobberMemory();
     }
 }
@@ -48,7 +45,7 @@ BENCHMARK(BM_Mode)
     ->Unit(benchmark::kMillisecond);
 
 void BM_ConstructBank(benchmark::State& state) {
-    SilentTone tone;
+    testing::QuietTone tone;
     for (auto _ : state) {
         auto b = std::make_unique<FrameBank>(carriedData(), tone);
         benchmark::DoNotOptimize(b->sourceFrames(kCifSequence)[24].data());
@@ -110,7 +107,7 @@ BENCHMARK(BM_CodeError)
     ->ArgNames({"step", "fast"})
     ->Unit(benchmark::kMillisecond);
 
-// The estimate must cost the same on a natural frame, a ramp and a flat picture.
+// The estimate must cost the same on a natural frame, a ramp, a flat picture and noise.
 void BM_HuffmanBits(benchmark::State& state) {
     Picture picture(kCanvasWidth, kCanvasHeight);
     switch (state.range(0)) {
@@ -121,6 +118,12 @@ void BM_HuffmanBits(benchmark::State& state) {
             for (int k = 0; k < kCanvasSamples; ++k)
                 picture.data()[k] = static_cast<int16_t>(k & 255);
             break;
+        case 3: {
+            std::mt19937 random(42);
+            for (int k = 0; k < kCanvasSamples; ++k)
+                picture.data()[k] = static_cast<int16_t>(random() % 256);
+            break;
+        }
         default:
             picture.fill(128);
             break;
@@ -129,8 +132,8 @@ void BM_HuffmanBits(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(run.huffmanBits(picture));
 }
 BENCHMARK(BM_HuffmanBits)
-    ->DenseRange(0, 2)
-    ->ArgName("natural_ramp_flat")
+    ->DenseRange(0, 3)
+    ->ArgName("natural_ramp_flat_noise")
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

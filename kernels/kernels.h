@@ -111,6 +111,21 @@ struct HistogramKernels {
     void (*countRange)(const int16_t* s, size_t samples, int32_t low, int32_t* const t[4]);
 };
 
+// The frame coder's 8x8 blocks against a picture's rows: `prediction`, `previous` and `error`
+// are 64 samples in row-major order, 16-byte aligned; (x, y) is the block's top left sample.
+struct BlockErrorKernels {
+    // error := the block of `rows` at (x, y) - prediction, in wrapping 16-bit arithmetic.
+    void (*formError)(const int16_t* const* rows, int x, int y, const int16_t* prediction,
+                      int16_t* error);
+    // The block of `rows` at (x, y) := the wrapped sum error + previous, clipped to 0..255.
+    void (*storeDecoded)(const int16_t* error, const int16_t* previous, int16_t* const* rows, int x,
+                         int y);
+    // The block of `rows` at (x, y) := error + 128, saturated at 32767.
+    void (*storeShiftedError)(const int16_t* error, int16_t* const* rows, int x, int y);
+    // The block of `rows` at (x, y) := error + 128, clipped to 0..255.
+    void (*storeClippedError)(const int16_t* error, int16_t* const* rows, int x, int y);
+};
+
 // One entry per family; in a slot's set, null where the slot lacks that family.
 struct KernelSet {
     const PictureKernels* picture;
@@ -122,6 +137,7 @@ struct KernelSet {
     const SadKernels* sad;
     const HuffmanKernels* huffman;
     const HistogramKernels* histogram;
+    const BlockErrorKernels* blockError;
 };
 
 // The kernels every operation runs: per family the reference under TARNEL_REFERENCE=1, else

@@ -22,6 +22,7 @@ KernelSet best(const KernelSet* slots) {
         if (k.sad) chosen.sad = k.sad;
         if (k.huffman) chosen.huffman = k.huffman;
         if (k.histogram) chosen.histogram = k.histogram;
+        if (k.blockError) chosen.blockError = k.blockError;
     }
     return chosen;
 }
@@ -35,9 +36,9 @@ const Slots& slots() {
     static const Slots filled = [] {
         Slots s;
         s.slot[kSlotReference] = {
-            &kPictureReference,   &kGreyReference,           &kDctReference,
-            &kQuantizerReference, &kInterQuantizerReference, &kDeadZoneReference,
-            &kSadReference,       &kHuffmanReference,        &kHistogramReference};
+            &kPictureReference,        &kGreyReference,      &kDctReference, &kQuantizerReference,
+            &kInterQuantizerReference, &kDeadZoneReference,  &kSadReference, &kHuffmanReference,
+            &kHistogramReference,      &kBlockErrorReference};
         s.slot[kSlotPortable].quantizer = &kQuantizerPortable;
         s.slot[kSlotPortable].huffman = &kHuffmanPortable;
 #if defined(TARNEL_KERNELS_SSE2)
@@ -48,6 +49,7 @@ const Slots& slots() {
         sse2.deadZone = &kDeadZoneSse2;
         sse2.sad = &kSadSse2;
         sse2.histogram = &kHistogramSse2;
+        sse2.blockError = &kBlockErrorSse2;
 #endif
 #if defined(TARNEL_KERNELS_X86)
         s.slot[kSlotSse2].dct = &kDctSse2;

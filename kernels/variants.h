@@ -20,6 +20,7 @@ extern const SadKernels kSadReference;
 extern const HuffmanKernels kHuffmanReference;
 extern const HuffmanKernels kHuffmanPortable;
 extern const HistogramKernels kHistogramReference;
+extern const BlockErrorKernels kBlockErrorReference;
 
 #if defined(TARNEL_KERNELS_SSE2)
 extern const PictureKernels kPictureSse2;
@@ -28,6 +29,7 @@ extern const InterQuantizerKernels kInterQuantizerSse2;
 extern const DeadZoneKernels kDeadZoneSse2;
 extern const SadKernels kSadSse2;
 extern const HistogramKernels kHistogramSse2;
+extern const BlockErrorKernels kBlockErrorSse2;
 #endif
 
 #if defined(TARNEL_KERNELS_X86)

@@ -8,10 +8,6 @@
 #include "modes/error_coder.h"
 #include "transform/transform.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace tarnel {
 
 namespace {
@@ -109,61 +105,16 @@ private:
     InterQuantizer quantizer_;
 };
 
-// error := the 8x8 source block at (x, y) - prediction, in wrapping 16-bit arithmetic.
-inline void formError(const int16_t* const* sourceRows, int x, int y, const int16_t* prediction,
-                      int16_t* error) {
-    for (int r = 0; r < kDctSize; ++r) {
-        const int16_t* s = sourceRows[y + r] + x;
-#if defined(__SSE2__)
-        const __m128i p =
-            _mm_load_si128(reinterpret_cast<const __m128i*>(prediction + kDctSize * r));
-        _mm_store_si128(reinterpret_cast<__m128i*>(error + kDctSize * r),
-                        _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), p));
-#else
-        for (int c = 0; c < kDctSize; ++c)
-            error[kDctSize * r + c] = static_cast<int16_t>(s[c] - prediction[kDctSize * r + c]);
-#endif
-    }
-}
-
-// What one coded sample becomes; `error` is the reconstructed error (0 for a block without
-// levels) and `previous` the displaced previous decoded sample.
-template <CodedPicture kKind>
-inline int16_t storedSample(int16_t error, int16_t previous) {
-    if constexpr (kKind == CodedPicture::decoded)
-        return static_cast<int16_t>(
-            std::clamp<int>(static_cast<int16_t>(error + previous), 0, 255));
-    else if constexpr (kKind == CodedPicture::shiftedError)
-        return static_cast<int16_t>(std::min(error + 128, 32767));
-    else
-        return static_cast<int16_t>(std::clamp(error + 128, 0, 255));
-}
-
 // Stores the coded block at (x, y) of the output rows.
 template <CodedPicture kKind>
-inline void storeBlock(const int16_t* error, const int16_t* previous, int x, int y,
-                       int16_t* const* rows) {
-    for (int r = 0; r < kDctSize; ++r) {
-#if defined(__SSE2__)
-        const __m128i e = _mm_load_si128(reinterpret_cast<const __m128i*>(error + kDctSize * r));
-        const __m128i zero = _mm_setzero_si128(), top = _mm_set1_epi16(255);
-        __m128i v;
-        if constexpr (kKind == CodedPicture::decoded) {
-            const __m128i p =
-                _mm_load_si128(reinterpret_cast<const __m128i*>(previous + kDctSize * r));
-            v = _mm_min_epi16(_mm_max_epi16(_mm_add_epi16(e, p), zero), top);
-        } else {
-            v = _mm_adds_epi16(e, _mm_set1_epi16(128));
-            if constexpr (kKind == CodedPicture::clippedError)
-                v = _mm_min_epi16(_mm_max_epi16(v, zero), top);
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(rows[y + r] + x), v);
-#else
-        int16_t* out = rows[y + r] + x;
-        for (int c = 0; c < kDctSize; ++c)
-            out[c] = storedSample<kKind>(error[kDctSize * r + c], previous[kDctSize * r + c]);
-#endif
-    }
+inline void storeBlock(const BlockErrorKernels& k, const int16_t* error, const int16_t* previous,
+                       int x, int y, int16_t* const* rows) {
+    if constexpr (kKind == CodedPicture::decoded)
+        k.storeDecoded(error, previous, rows, x, y);
+    else if constexpr (kKind == CodedPicture::shiftedError)
+        k.storeShiftedError(error, rows, x, y);
+    else
+        k.storeClippedError(error, rows, x, y);
 }
 
 template <CodedPicture kKind, int kGridSize>
@@ -173,6 +124,7 @@ void codeArea(const FrameCodingInput& input, const FrameCodingOutput& output) {
     const DctBlockKernel forward = kernels().dct->forward;
     const DctBlockKernel inverse = kernels().dct->inverse;
     const auto inDeadZone = kernels().deadZone->inDeadZone;
+    const BlockErrorKernels& blockError = *kernels().blockError;
     // The closed loop predicts from the picture it adds back to: one gather serves both.
     const bool samePrediction = input.predictFrom == input.addTo;
     const int cols = areaBlockCols(input.windowed);
@@ -205,7 +157,7 @@ void codeArea(const FrameCodingInput& input, const FrameCodingOutput& output) {
                     __builtin_prefetch(outRows[y + r] + ahead, 1);
                 }
             }
-            formError(sourceRows, x, y, prediction, error);
+            blockError.formError(sourceRows, x, y, prediction, error);
             int16_t* signedLevels =
                 output.blockLevels ? output.blockLevels + block * kDctBlockSamples : nullptr;
             const bool screened = quantizer.screens() && inDeadZone(error, kDctSize, deadZone);
@@ -231,7 +183,7 @@ void codeArea(const FrameCodingInput& input, const FrameCodingOutput& output) {
                 predictBlockSized<kGridSize>(*input.addTo, input.vectors, gx, gy, x, y, previous);
                 add = previous;
             }
-            storeBlock<kKind>(any ? error : kZeroBlock, add, x, y, outRows);
+            storeBlock<kKind>(blockError, any ? error : kZeroBlock, add, x, y, outRows);
         }
     }
 }

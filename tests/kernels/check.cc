@@ -470,6 +470,58 @@ Failure checkHistogram(const HistogramKernels& ref, const HistogramKernels& k, s
     return {};
 }
 
+// ---- block error ----------------------------------------------------------------------------
+
+// A picture of kRows rows of kWidth samples, each row its own allocation, as a row table.
+struct Rows {
+    static constexpr int kWidth = 27, kRows = 11;
+    std::vector<std::vector<int16_t>> samples;
+    std::vector<int16_t*> table;
+    explicit Rows(const std::vector<int16_t>& fill) : samples(kRows), table(kRows) {
+        for (int r = 0; r < kRows; ++r) {
+            samples[r].assign(fill.begin() + r * kWidth, fill.begin() + (r + 1) * kWidth);
+            table[r] = samples[r].data();
+        }
+    }
+    std::vector<int16_t> all() const {
+        std::vector<int16_t> v;
+        for (const auto& row : samples) v.insert(v.end(), row.begin(), row.end());
+        return v;
+    }
+};
+
+// The whole picture is compared after each store: a store must touch its block alone.
+Failure checkBlockError(const BlockErrorKernels& ref, const BlockErrorKernels& k,
+                        std::mt19937& rng) {
+    constexpr int kArea = Rows::kWidth * Rows::kRows;
+    alignas(16) int16_t error[64], previous[64], prediction[64], expected[64], actual[64];
+    for (int trial = 0; trial < 300; ++trial) {
+        const std::vector<int16_t> picture = samples(rng, kArea), blocks = samples(rng, 192);
+        std::copy(blocks.begin(), blocks.begin() + 64, error);
+        std::copy(blocks.begin() + 64, blocks.begin() + 128, previous);
+        std::copy(blocks.begin() + 128, blocks.end(), prediction);
+        // Any offset a block fits at, aligned or not.
+        const int x = int(rng() % (Rows::kWidth - 7)), y = int(rng() % (Rows::kRows - 7));
+        const std::string at = " at " + std::to_string(x) + "," + std::to_string(y);
+        Rows source(picture);
+        ref.formError(source.table.data(), x, y, prediction, expected);
+        k.formError(source.table.data(), x, y, prediction, actual);
+        if (!std::equal(std::begin(expected), std::end(expected), std::begin(actual)))
+            return {"formError" + at};
+        Rows a(picture), b(picture);
+        ref.storeDecoded(error, previous, a.table.data(), x, y);
+        k.storeDecoded(error, previous, b.table.data(), x, y);
+        if (Failure f = differs(a.all(), b.all(), "storeDecoded" + at)) return f;
+        ref.storeShiftedError(error, a.table.data(), x, y);
+        k.storeShiftedError(error, b.table.data(), x, y);
+        if (Failure f = differs(a.all(), b.all(), "storeShiftedError" + at)) return f;
+        ref.storeClippedError(error, a.table.data(), x, y);
+        k.storeClippedError(error, b.table.data(), x, y);
+        if (Failure f = differs(a.all(), b.all(), "storeClippedError" + at)) return f;
+    }
+    return {};
+}
+
 // ---- the walk -------------------------------------------------------------------------------
 
 // One family: its name, its entry in a slot's set, its check, and a workload for timing.
@@ -587,6 +639,18 @@ std::vector<Family> families(Workload& w) {
                                      std::vector<int16_t> bytes(w.luma.begin(), w.luma.end());
                                      k.countBytes(bytes.data(), bytes.size(), t.pointers());
                                  }),
+        family<BlockErrorKernels>(
+            "blockError", &KernelSet::blockError, checkBlockError,
+            [&w](const BlockErrorKernels& k) {
+                alignas(16) int16_t error[64], prediction[64];
+                std::copy(w.other.begin(), w.other.begin() + 64, prediction);
+                for (int y = 0; y < kCanvasHeight; y += 8) {
+                    for (int x = 0; x < kCanvasWidth; x += 8) {
+                        k.formError(w.reference.rows, x, y, prediction, error);
+                        k.storeDecoded(error, prediction, w.destination.rows, x, y);
+                    }
+                }
+            }),
     };
 }
 

@@ -48,6 +48,23 @@ bool readScript(const std::string& path, std::vector<ScriptLine>& lines, std::st
 // ---- Import ---------------------------------------------------------------------------------
 
 // A clip for slot 2 or 3.
+// One line on standard error, redrawn in place as work goes on: only on a terminal, and
+// cleared when the bar goes.
+class ProgressBar {
+public:
+    ProgressBar();
+    ~ProgressBar();
+    ProgressBar(const ProgressBar&) = delete;
+    ProgressBar& operator=(const ProgressBar&) = delete;
+
+    // "LABEL [####......] DONE/TOTAL", with 0 <= done <= total.
+    void show(const std::string& label, long done, long total);
+
+private:
+    bool shown_;
+    bool drawn_ = false;
+};
+
 struct ImportRequest {
     int slot = 0;
     std::string file;

@@ -1,6 +1,5 @@
 // Importing a clip on the command line: the options every verb shares, reading the file by
 // what it holds, the progress bar, and `tarnel import`.
-#include <unistd.h>
 
 #include <cinttypes>
 #include <cmath>
@@ -14,7 +13,6 @@ namespace tarnel::cli {
 namespace {
 
 constexpr std::string_view kY4mMagic = "YUV4MPEG2";
-constexpr int kProgressWidth = 30;  // characters of the bar
 
 bool fail(std::string& error, std::string message) {
     error = std::move(message);
@@ -91,34 +89,13 @@ bool startsWithY4m(const std::string& path) {
            std::string_view(head, sizeof head) == kY4mMagic;
 }
 
-// One line on standard error, redrawn in place; only on a terminal.
-class ProgressBar {
-public:
-    explicit ProgressBar(const std::string& file) : file_(file), shown_(isatty(STDERR_FILENO)) {}
-    ~ProgressBar() {
-        if (drawn_) std::fputs("\r\033[K", stderr);
-    }
-    ProgressBar(const ProgressBar&) = delete;
-    ProgressBar& operator=(const ProgressBar&) = delete;
-
-    ImportProgress phase(const char* what) {
-        return [this, what](int done, int total) {
-            if (!shown_) return true;
-            const int filled = done * kProgressWidth / total;
-            std::fprintf(stderr, "\r\033[Kimporting %s: %-9s [%s%s] %d/%d", file_.c_str(), what,
-                         std::string(filled, '#').c_str(),
-                         std::string(kProgressWidth - filled, '.').c_str(), done, total);
-            std::fflush(stderr);
-            drawn_ = true;
-            return true;
-        };
-    }
-
-private:
-    std::string file_;
-    bool shown_;
-    bool drawn_ = false;
-};
+// The import's progress in one phase ("reading", "decoding", "searching") of `file`.
+ImportProgress phase(ProgressBar& bar, const std::string& file, const char* what) {
+    return [&bar, label = "importing " + file + ": " + what](int done, int total) {
+        bar.show(label, done, total);
+        return true;
+    };
+}
 
 std::string withThousands(uint64_t n) {
     const std::string digits = std::to_string(n);
@@ -180,7 +157,7 @@ bool importClip(const ImportRequest& request, const ImportSettings& settings, Im
                 std::string& error) {
     const ImportSlot& slot = *importSlot(request.slot);
     const std::string& path = request.file;
-    ProgressBar bar(path);
+    ProgressBar bar;
     SlotFrames frames;
     const bool raw = settings.width > 0;
     if (settings.rate.num > 0 && !raw)
@@ -194,17 +171,18 @@ bool importClip(const ImportRequest& request, const ImportSettings& settings, Im
         const bool read =
             raw ? readRawYuv(bytes, settings.width, settings.height, settings.rate, luma, error)
                 : readY4m(bytes, luma, error);
-        if (!read ||
-            !slotFramesFromClip(luma, slot, settings.start, frames, error, bar.phase("reading")))
+        if (!read || !slotFramesFromClip(luma, slot, settings.start, frames, error,
+                                         phase(bar, path, "reading")))
             return fail(error, "'" + path + "': " + error);
     } else if (path.ends_with(".yuv")) {
         return fail(error, "'" + path + "': a raw .yuv file needs --size WxH and --rate R");
-    } else if (!decodeVideo(path, slot, settings.start, frames, error, bar.phase("decoding"))) {
+    } else if (!decodeVideo(path, slot, settings.start, frames, error,
+                            phase(bar, path, "decoding"))) {
         return fail(error, "'" + path + "': " + error);
     }
     auto field = std::make_unique<MotionField>();
     FieldReport report;
-    searchSlotField(frames, settings.search, *field, report, bar.phase("searching"));
+    searchSlotField(frames, settings.search, *field, report, phase(bar, path, "searching"));
     clip = {std::move(frames), std::move(field), report};
     return true;
 }

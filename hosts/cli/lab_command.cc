@@ -17,8 +17,6 @@ public:
     }
 };
 
-constexpr int kProgressWidth = 40;  // characters of the bar
-
 int fail(const std::string& message) {
     printError(message);
     return 2;
@@ -87,14 +85,13 @@ int frames(const LabOptions& o, const lab::Sequence& s, Outputs& out) {
 
 int sweep(const LabOptions& o, const lab::Sequence& s, Outputs& out) {
     lab::SweepRequest request{o.steps, o.loops, o.estimates, o.vectors, o.threads};
-    const bool bar = isatty(STDERR_FILENO);
-    const std::vector<lab::RunResult> runs = lab::sweep(s, request, [&](size_t done, size_t total) {
-        if (!bar) return;
-        const int filled = int(done * kProgressWidth / total);
-        std::fprintf(stderr, "\rsweep [%s%s] %zu/%zu runs", std::string(filled, '#').c_str(),
-                     std::string(kProgressWidth - filled, '.').c_str(), done, total);
-        if (done == total) std::fputs("\n", stderr);
-    });
+    std::vector<lab::RunResult> runs;
+    {
+        ProgressBar bar;
+        runs = lab::sweep(s, request, [&](size_t done, size_t total) {
+            bar.show("sweep", static_cast<long>(done), static_cast<long>(total));
+        });
+    }
     std::string error;
     if (!out.text(o.csv, sweepCsv(runs), error) ||
         (!o.plot.empty() && !out.png(o.plot, drawSweepPlot(runs), error)) ||

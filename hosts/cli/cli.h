@@ -220,6 +220,18 @@ bool writeLabels(FILE* file, const FrameBank& bank);
 // One line per operation: time, operation, arguments.
 void appendTrace(std::string& trace, int paint, const RecordingSurface& recording);
 
+// What titles call each sequence: its carried name, or for a slot the command imported into,
+// the base name of the imported file (as the page names the clip).
+class SequenceNames {
+public:
+    explicit SequenceNames(const std::vector<ImportRequest>& imports = {});
+    // "claire", "clip.mp4", or "sequence 7" for a number that selects none.
+    std::string of(int sequence) const;
+
+private:
+    std::vector<ImportRequest> imports_;
+};
+
 // What a display buffer holds, or a chart shows, as the paint reports said.
 struct Content {
     int16_t mode = 0;      // the mode that wrote it, 0 for a copied sequence
@@ -227,7 +239,7 @@ struct Content {
     int16_t step = 0;      // the mode's step, for the modes that take one
 };
 // "stream, claire, step 8", "mv, synthetic", "claire" (a copied sequence) or "empty".
-std::string describe(const Content& content);
+std::string describe(const Content& content, const SequenceNames& names);
 // "display buffer 0", or "no display buffer (5)" for a value that selects none.
 std::string bufferName(int16_t buffer);
 
@@ -295,22 +307,23 @@ bool parseLabOptions(const std::vector<std::string>& args, LabOptions& options, 
 int runLab(const LabOptions& options);
 
 // What a lab verb prints and writes.
-std::string labTitle(const lab::RunResult& run);
+std::string labTitle(const lab::RunResult& run, const SequenceNames& names);
 // ", vectors by ... search" for searched vectors; nothing for the carried ones.
 std::string vectorsNote(lab::Vectors vectors);
-std::string framesTable(const lab::RunResult& run);
+std::string framesTable(const lab::RunResult& run, const SequenceNames& names);
 std::string framesCsv(const lab::RunResult& run);
-std::string sweepTable(const std::vector<lab::RunResult>& runs);
+std::string sweepTable(const std::vector<lab::RunResult>& runs, const SequenceNames& names);
 std::string sweepCsv(const std::vector<lab::RunResult>& runs);
-std::string blockText(const lab::BlockReport& block, const lab::RunResult& run);
+std::string blockText(const lab::BlockReport& block, const lab::RunResult& run,
+                      const SequenceNames& names);
 // One row per block row of the map, values separated by commas.
 std::string heatCsv(const std::vector<int64_t>& values, int cols);
 std::string heatTable(const std::vector<int64_t>& values, int cols);
 
 // Stacked vector and level bits per frame with the PSNR on a second axis.
-cairo_surface_t* drawFramesPlot(const lab::RunResult& run);
+cairo_surface_t* drawFramesPlot(const lab::RunResult& run, const SequenceNames& names);
 // Mean PSNR against bits per frame, one curve per loop and estimate.
-cairo_surface_t* drawSweepPlot(const std::vector<lab::RunResult>& runs);
+cairo_surface_t* drawSweepPlot(const std::vector<lab::RunResult>& runs, const SequenceNames& names);
 // The source frame in grey, scaled up, the block values blended over it in a colour scale,
 // with its legend.
 struct HeatMapPicture {

@@ -72,18 +72,20 @@ lab::Settings settingsOf(const LabOptions& o) {
 }
 
 int frames(const LabOptions& o, const lab::Sequence& s, Outputs& out) {
+    const SequenceNames names(o.imports);
     std::string error;
     const lab::RunResult run = lab::runTotals(s, settingsOf(o));
     if (!out.text(o.csv, framesCsv(run), error) ||
         !out.text(o.json, lab::runJson(run) + "\n", error) ||
-        (!o.plot.empty() && !out.png(o.plot, drawFramesPlot(run), error)) ||
+        (!o.plot.empty() && !out.png(o.plot, drawFramesPlot(run, names), error)) ||
         !out.files.commit(error))
         return fail(error);
-    out.print(framesTable(run));
+    out.print(framesTable(run, names));
     return 0;
 }
 
 int sweep(const LabOptions& o, const lab::Sequence& s, Outputs& out) {
+    const SequenceNames names(o.imports);
     lab::SweepRequest request{o.steps, o.loops, o.estimates, o.vectors, o.threads};
     std::vector<lab::RunResult> runs;
     {
@@ -94,14 +96,15 @@ int sweep(const LabOptions& o, const lab::Sequence& s, Outputs& out) {
     }
     std::string error;
     if (!out.text(o.csv, sweepCsv(runs), error) ||
-        (!o.plot.empty() && !out.png(o.plot, drawSweepPlot(runs), error)) ||
+        (!o.plot.empty() && !out.png(o.plot, drawSweepPlot(runs, names), error)) ||
         !out.files.commit(error))
         return fail(error);
-    out.print(sweepTable(runs));
+    out.print(sweepTable(runs, names));
     return 0;
 }
 
 int block(const LabOptions& o, const lab::Sequence& s, Outputs& out) {
+    const SequenceNames names(o.imports);
     const lab::Run run(s, settingsOf(o));
     const auto [col, row] = *o.block;
     const auto report = lab::inspectBlock(run, *o.frame, col, row);
@@ -110,11 +113,12 @@ int block(const LabOptions& o, const lab::Sequence& s, Outputs& out) {
     if (!out.text(o.json, lab::blockJson(*report, run.result()) + "\n", error) ||
         !out.files.commit(error))
         return fail(error);
-    out.print(blockText(*report, run.result()));
+    out.print(blockText(*report, run.result(), names));
     return 0;
 }
 
 int heatmap(const LabOptions& o, const lab::Sequence& s, Outputs& out) {
+    const SequenceNames names(o.imports);
     const lab::Run run(s, settingsOf(o));
     const lab::BlockMaps& maps = run.maps(*o.frame);
     const std::vector<int64_t> values = lab::mapValues(maps, *o.of);
@@ -128,7 +132,7 @@ int heatmap(const LabOptions& o, const lab::Sequence& s, Outputs& out) {
                                      maps.cols,
                                      maps.rows,
                                      &values,
-                                     labTitle(run.result()) + ", frame " +
+                                     labTitle(run.result(), names) + ", frame " +
                                          std::to_string(*o.frame) + ": " + unit + " per block",
                                      unit};
         if (!out.png(o.png, drawHeatMap(picture), error)) return fail(error);
@@ -163,8 +167,8 @@ int runLab(const LabOptions& o) {
         if (o.block->first >= cols || o.block->second >= rows)
             return fail("--block: " + std::to_string(o.block->first) + "," +
                         std::to_string(o.block->second) + " lies outside " +
-                        lab::sequenceName(s.number) + "'s " + std::to_string(cols) + " x " +
-                        std::to_string(rows) + " blocks");
+                        SequenceNames(o.imports).of(s.number) + "'s " + std::to_string(cols) +
+                        " x " + std::to_string(rows) + " blocks");
     }
     switch (o.verb) {
         case LabVerb::frames:

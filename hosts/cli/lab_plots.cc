@@ -71,13 +71,13 @@ void legendEntry(cairo_t* cr, double x, double y, Rgb c, const std::string& name
 
 }  // namespace
 
-cairo_surface_t* drawFramesPlot(const lab::RunResult& run) {
+cairo_surface_t* drawFramesPlot(const lab::RunResult& run, const SequenceNames& names) {
     constexpr int kW = 1100, kH = 460, kL = 90, kR = 80, kT = 56, kB = 44;
     cairo_surface_t* chart = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kW, kH);
     cairo_t* cr = cairo_create(chart);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
-    text(cr, kL, 12, "bits and PSNR per frame - " + labTitle(run));
+    text(cr, kL, 12, "bits and PSNR per frame - " + labTitle(run, names));
 
     // Frame 0 carries its samples and dwarfs the others: the scale fits frames 1..24, and a
     // taller bar is cut with its value written on it.
@@ -165,7 +165,8 @@ cairo_surface_t* drawFramesPlot(const lab::RunResult& run) {
     return chart;
 }
 
-cairo_surface_t* drawSweepPlot(const std::vector<lab::RunResult>& runs) {
+cairo_surface_t* drawSweepPlot(const std::vector<lab::RunResult>& runs,
+                               const SequenceNames& names) {
     constexpr int kW = 900, kH = 580, kL = 80, kR = 30, kT = 60, kB = 60;
     cairo_surface_t* chart = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kW, kH);
     cairo_t* cr = cairo_create(chart);
@@ -185,8 +186,7 @@ cairo_surface_t* drawSweepPlot(const std::vector<lab::RunResult>& runs) {
             yLow = std::min(yLow, *r.totals.meanPsnr), yHigh = std::max(yHigh, *r.totals.meanPsnr);
     }
     const std::string name =
-        runs.empty() ? ""
-                     : lab::sequenceName(runs[0].sequence) + vectorsNote(runs[0].settings.vectors);
+        runs.empty() ? "" : names.of(runs[0].sequence) + vectorsNote(runs[0].settings.vectors);
     text(cr, kL, 14,
          "rate and distortion - " + name + ", steps " + std::to_string(first) + " to " +
              std::to_string(last) + " (mean PSNR of frames 1-24 against bits per frame)");

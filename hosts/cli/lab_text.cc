@@ -28,8 +28,8 @@ std::string psnrCell(const std::optional<double>& psnr) {
     return psnr ? format("%.2f", *psnr) : "lossless";
 }
 
-std::string settingsLine(const lab::RunResult& run) {
-    return labTitle(run) + "\n";
+std::string settingsLine(const lab::RunResult& run, const SequenceNames& names) {
+    return labTitle(run, names) + "\n";
 }
 
 }  // namespace
@@ -40,15 +40,15 @@ std::string vectorsNote(lab::Vectors vectors) {
                : format(", vectors by %s search", lab::vectorsName(vectors));
 }
 
-std::string labTitle(const lab::RunResult& run) {
-    return format("%s, step %d, %s loop, %s estimate", lab::sequenceName(run.sequence),
+std::string labTitle(const lab::RunResult& run, const SequenceNames& names) {
+    return format("%s, step %d, %s loop, %s estimate", names.of(run.sequence).c_str(),
                   run.settings.step, lab::loopName(run.settings.loop),
                   lab::estimateName(run.settings.estimate)) +
            vectorsNote(run.settings.vectors);
 }
 
-std::string framesTable(const lab::RunResult& run) {
-    std::string out = settingsLine(run);
+std::string framesTable(const lab::RunResult& run, const SequenceNames& names) {
+    std::string out = settingsLine(run, names);
     out +=
         "frame  vector bits  level bits  total bits        mse  PSNR dB  non-zero  coded  "
         "skipped\n";
@@ -78,11 +78,10 @@ std::string framesCsv(const lab::RunResult& run) {
     return out;
 }
 
-std::string sweepTable(const std::vector<lab::RunResult>& runs) {
+std::string sweepTable(const std::vector<lab::RunResult>& runs, const SequenceNames& names) {
     std::string out =
-        (runs.empty()
-             ? "\n"
-             : lab::sequenceName(runs[0].sequence) + vectorsNote(runs[0].settings.vectors) + "\n") +
+        (runs.empty() ? "\n"
+                      : names.of(runs[0].sequence) + vectorsNote(runs[0].settings.vectors) + "\n") +
         "  step  loop    estimate  total bits  bits/frame  mean PSNR dB  bits/sample\n";
     for (const lab::RunResult& r : runs) {
         const lab::RunTotals& t = r.totals;
@@ -110,8 +109,9 @@ std::string sweepCsv(const std::vector<lab::RunResult>& runs) {
     return out;
 }
 
-std::string blockText(const lab::BlockReport& b, const lab::RunResult& run) {
-    std::string out = settingsLine(run);
+std::string blockText(const lab::BlockReport& b, const lab::RunResult& run,
+                      const SequenceNames& names) {
+    std::string out = settingsLine(run, names);
     out += format("frame %d, block %d,%d: vector", b.frame, b.col, b.row);
     for (const MotionVector& v : b.vectors) out += format(" (%d, %d)", v.dx, v.dy);
     out += format(", SAD %d, %d vector bits, %d level bits%s\n", b.sad, b.vectorBits, b.levelBits,

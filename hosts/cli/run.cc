@@ -176,6 +176,7 @@ bool claimOutputs(const RunOptions& options, StagedFiles& files, std::string& er
 }
 
 bool stageOutputs(const RunOptions& options, Session& s, StagedFiles& files, std::string& error) {
+    const SequenceNames names(options.imports);
     CtarnelCtrl& c = s.shell->control;
     for (const RunOptions::Dump& d : options.dumps) {
         const DisplayBuffer* display = c.bank.displayBuffer(d.buffer);
@@ -200,7 +201,7 @@ bool stageOutputs(const RunOptions& options, Session& s, StagedFiles& files, std
         }
         // As presentation shows the frames.
         SheetInput input{c.bank.displayBuffer(buffer)->frames,
-                         bufferName(int16_t(buffer)) + " - " + describe(s.held[buffer]),
+                         bufferName(int16_t(buffer)) + " - " + describe(s.held[buffer], names),
                          c.showsWindow(), c.showsLabelsOver(int16_t(buffer)), &c.bank};
         if (!stagePng(files, options.sheet, drawSheet(input), error)) return false;
     }
@@ -210,7 +211,7 @@ bool stageOutputs(const RunOptions& options, Session& s, StagedFiles& files, std
                     "': no bits mode (mvstream, predstream or stream) ran in this run";
             return false;
         }
-        const std::string title = describe(*s.bits) + ", " + bufferName(s.bitsBuffer);
+        const std::string title = describe(*s.bits, names) + ", " + bufferName(s.bitsBuffer);
         if (!stagePng(files, options.bits, drawBitsChart(labelBits(c.bank), title), error))
             return false;
     }

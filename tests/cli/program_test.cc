@@ -349,11 +349,16 @@ TEST_F(Program, CallsThatSelectNothingAreWarnedAbout) {
 // Titles say what the sheet and the chart show; the sheet shows labels only over the buffer
 // they describe.
 TEST_F(Program, TitlesAndLabelsOfSheetAndChart) {
-    EXPECT_EQ(describe({kModeStream, 2, 8}), "stream, claire, step 8");
-    EXPECT_EQ(describe({kModeMv, 1, 8}), "mv, synthetic");
-    EXPECT_EQ(describe({kModeQuantDiff, 7, -3}), "quantdiff, sequence 7, step -3");
-    EXPECT_EQ(describe({0, 3, 0}), "basket");
-    EXPECT_EQ(describe({}), "empty");
+    const SequenceNames carried;
+    EXPECT_EQ(describe({kModeStream, 2, 8}, carried), "stream, claire, step 8");
+    EXPECT_EQ(describe({kModeMv, 1, 8}, carried), "mv, synthetic");
+    EXPECT_EQ(describe({kModeQuantDiff, 7, -3}, carried), "quantdiff, sequence 7, step -3");
+    EXPECT_EQ(describe({0, 3, 0}, carried), "basket");
+    EXPECT_EQ(describe({}, carried), "empty");
+    // An imported clip is named by its file, in its slot only.
+    const SequenceNames imported({{3, "clips/dir.y4m/hall walk.y4m"}});
+    EXPECT_EQ(describe({kModeStream, 3, 8}, imported), "stream, hall walk.y4m, step 8");
+    EXPECT_EQ(describe({0, 2, 0}, imported), "claire");
     EXPECT_EQ(bufferName(1), "display buffer 1");
     EXPECT_EQ(bufferName(5), "no display buffer (5)");
 

@@ -13,7 +13,7 @@
 
 #include "kernels/kernels.h"
 #include "picture/picture.h"
-#include "stats/picture_vectors.h"
+#include "stats/routes.h"
 
 namespace tarnel {
 namespace {

@@ -1,8 +1,7 @@
 // Bits of a picture under the Huffman code of its own values.
 #include <algorithm>
 
-#include "kernels/kernels.h"
-#include "stats/stats.h"
+#include "stats/routes.h"
 
 namespace tarnel {
 
@@ -28,7 +27,7 @@ int32_t HuffmanBits::flat(const Picture& picture) {
 
 int32_t HuffmanBits::withTable(const Picture& picture) {
     const Picture* components[1] = {&picture};
-    CountPictureVectors(tree_, 1, components);
+    countPictureVectorsReference(tree_, 1, components);
     table_.Create(tree_);
     if (tree_.itemCount < 2) return 0;
     const StatItem* items = tree_.items;
@@ -44,7 +43,7 @@ int32_t HuffmanBits::withTable(const Picture& picture) {
 }
 
 int32_t HuffmanBits::count(const Picture& picture) {
-    return referenceKernelsOnly() ? withTable(picture) : flat(picture);
+    return (this->*statsRoutes().pictureBits)(picture);
 }
 
 }  // namespace tarnel

@@ -1,10 +1,8 @@
 // Histograms of pictures: one vector per sample position of n co-sited component pictures.
-#include "stats/picture_vectors.h"
-
 #include <algorithm>
 #include <vector>
 
-#include "kernels/kernels.h"
+#include "stats/routes.h"
 
 namespace tarnel {
 
@@ -62,7 +60,7 @@ int32_t CountPictureVectors(StatTree& tree, int32_t n, const Picture* const* com
             return 0;
         }
     }
-    if (n == 1 && !referenceKernelsOnly()) return countPictureHistogram(tree, *components[0]);
+    if (n == 1) return statsRoutes().countOneComponent(tree, *components[0]);
     return countPictureVectorsReference(tree, n, components);
 }
 

@@ -189,11 +189,11 @@ private:
 // 0, an empty one 0 with the diagnostic of Create.
 class HuffmanBits {
 public:
-    // The flat path unless referenceKernelsOnly().
+    // flat, or withTable under the reference switch.
     int32_t count(const Picture& picture);
     // A flat histogram and HuffmanLengths.
     int32_t flat(const Picture& picture);
-    // CountPictureVectors, the code table, and the count of each entry's vector.
+    // The definition: one Add per sample, the code table, and the count of each entry's vector.
     int32_t withTable(const Picture& picture);
 
 private:

@@ -1,11 +1,12 @@
-// The checking harness of the kernel tables: every family, every slot this build and processor
-// fill, against the family's reference entry on random and extreme input, bit for bit.
+// The checking harness of the kernel tables and the layers' routes: every family, every slot
+// this build and processor fill, against the family's reference entry on random and extreme
+// input, bit for bit; every route's fast table against its reference the same way.
 //
-//   check_kernels            check every filled slot; exit 1 on the first difference
-//   check_kernels --bench    also time each slot against its reference
+//   check_kernels            check every filled slot and route; exit 1 on a difference
+//   check_kernels --bench    also time each slot and route against its reference
 //
-// It also checks the choice: kernels() holds the reference of every family under
-// TARNEL_REFERENCE=1, and otherwise each family's last filled slot.
+// It also checks the choice: kernels() and every route hold the reference under
+// TARNEL_REFERENCE=1, and otherwise each family's last filled slot and each route's fast table.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -14,11 +15,16 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kernels/inter_quantizer.h"
 #include "kernels/kernels.h"
+#include "kernels/route.h"
+#include "stats/routes.h"
 #include "stats/vlc_entry.h"
+#include "tests/stats/stats_test_util.h"
+#include "tests/support/pictures.h"
 
 namespace tarnel {
 namespace {
@@ -554,7 +560,9 @@ struct Workload {
     Picture destination{kCanvasWidth, kCanvasHeight}, reference{kCanvasWidth, kCanvasHeight};
     std::vector<MotionVector> vectors = std::vector<MotionVector>(kBlocksPerFrame);
     std::vector<float> probabilities;
+    Picture natural{kCanvasWidth, kCanvasHeight};
     Workload() {
+        testing::drawPictureClass(natural, testing::PictureClass::natural);
         for (auto& s : luma) s = uint8_t(rng());
         for (auto& v : vectors) v = {int(rng() % 17) - 8, int(rng() % 17) - 8};
         std::copy(canvas.begin(), canvas.end(), reference.data());
@@ -654,6 +662,82 @@ std::vector<Family> families(Workload& w) {
     };
 }
 
+// ---- routes ---------------------------------------------------------------------------------
+
+// One route: its name, whether the run takes the side the rule says, its check, and a workload
+// for timing on either side.
+struct RouteCheck {
+    const char* name;
+    bool chosenRight;
+    std::function<Failure()> check;
+    std::function<void(bool fast)> work;
+};
+
+template <class Table>
+RouteCheck routeCheck(const char* name, const Route<Table>& route, const Table& chosen,
+                      Failure (*check)(const Table& ref, const Table& fast),
+                      std::function<void(const Table&)> work) {
+    const Table& expected = referenceKernelsOnly() ? route.reference : route.fast;
+    return {name, &chosen == &expected,
+            [&route, check] { return check(route.reference, route.fast); },
+            [&route, work](bool fast) { work(fast ? route.fast : route.reference); }};
+}
+
+// What the statistics said, collected instead of written to standard error.
+std::string said;
+void collect(std::string_view message) {
+    said.append(message).push_back('\n');
+}
+
+Failure sameTrees(const StatTree& a, const StatTree& b, const std::string& at) {
+    if (a.total != b.total || a.dimension != b.dimension || a.itemTotal != b.itemTotal ||
+        a.itemCount != b.itemCount || a.entropy != b.entropy)
+        return {"countOneComponent: totals, items or entropy" + at};
+    if (test::nodesOf(a) != test::nodesOf(b)) return {"countOneComponent: nodes" + at};
+    if (test::itemsOf(a) != test::itemsOf(b)) return {"countOneComponent: items" + at};
+    for (int32_t i = 0; i < a.itemCount; ++i)
+        if (a.items[i].probability != b.items[i].probability)
+            return {"countOneComponent: probability of item " + std::to_string(i) + at};
+    return {};
+}
+
+// Every picture class: the same tree, the same bits and the same diagnostics.
+Failure checkStatsRoutes(const StatsRoutes& ref, const StatsRoutes& fast) {
+    setStatsDiagnosticSink(collect);
+    Failure failure;
+    for (const testing::PictureCase& c : testing::pictureCases()) {
+        const std::string at = std::string(" on ") + c.name;
+        Picture picture(c.width, c.height);
+        testing::drawPictureClass(picture, c.content);
+        StatTree a, b;
+        if (ref.countOneComponent(a, picture) != fast.countOneComponent(b, picture))
+            failure = {"countOneComponent: item count" + at};
+        else
+            failure = sameTrees(a, b, at);
+        if (failure) break;
+        HuffmanBits bits;
+        said.clear();
+        const int32_t expected = (bits.*ref.pictureBits)(picture);
+        const std::string expectedSaid = said;
+        said.clear();
+        if ((bits.*fast.pictureBits)(picture) != expected) failure = {"pictureBits" + at};
+        if (said != expectedSaid) failure = {"pictureBits: diagnostics" + at};
+        if (failure) break;
+    }
+    setStatsDiagnosticSink(nullptr);
+    return failure;
+}
+
+std::vector<RouteCheck> routes(Workload& w) {
+    return {
+        routeCheck<StatsRoutes>("stats", kStatsRoutes, statsRoutes(), checkStatsRoutes,
+                                [&w](const StatsRoutes& r) {
+                                    HuffmanBits bits;
+                                    w.scratch[0] = int16_t((bits.*r.pictureBits)(w.natural));
+                                }),
+    };
+}
+
 // Nanoseconds per run of the workload, best of a few rounds.
 double timeOf(const std::function<void()>& work) {
     double best = 1e30;
@@ -708,7 +792,25 @@ int run(bool bench) {
             failures += failure ? 1 : 0;
         }
     }
-    std::printf(failures ? "%d kernel check(s) failed\n" : "every filled slot matches\n", failures);
+    for (const RouteCheck& r : routes(workload)) {
+        if (!r.chosenRight) {
+            std::printf("%-15s the run takes the wrong route\n", r.name);
+            ++failures;
+        }
+        const Failure failure = r.check();
+        std::printf("%-15s %-13s %s", r.name, "route",
+                    failure ? ("FAILED: " + failure.what).c_str() : "bit-identical");
+        if (bench) {
+            const double referenceTime = timeOf([&] { r.work(false); });
+            const double t = timeOf([&] { r.work(true); });
+            std::printf("  reference %10.0f ns, fast %10.0f ns  %5.2fx", referenceTime, t,
+                        referenceTime / t);
+        }
+        std::printf("\n");
+        failures += failure ? 1 : 0;
+    }
+    std::printf(failures ? "%d check(s) failed\n" : "every filled slot and route matches\n",
+                failures);
     return failures ? 1 : 0;
 }
 

@@ -1,16 +1,14 @@
-// Histograms of pictures: the worked cases, size checks, and the direct-histogram path
-// against one Add per sample.
-#include "stats/picture_vectors.h"
-
+// Histograms of pictures: the worked cases and the size checks. The direct-histogram route is
+// held to one Add per sample by the checking harness (tests/kernels).
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <map>
 #include <random>
 #include <utility>
 #include <vector>
 
 #include "picture/picture.h"
+#include "stats/stats.h"
 #include "tests/stats/stats_test_util.h"
 
 namespace tarnel {
@@ -18,7 +16,6 @@ namespace {
 
 using test::Counted;
 using test::itemsOf;
-using test::nodesOf;
 
 TEST(CountPictureVectors, ZeroPictureIsOneItem) {
     Picture picture(kCanvasWidth, kCanvasHeight);
@@ -102,85 +99,6 @@ TEST(CountPictureVectors, NoComponentIsNothing) {
     EXPECT_EQ(tree.itemDimension, 0);
     EXPECT_EQ(tree.root, nullptr);
 }
-
-enum class Content { random, natural, ramp, oneValue, lowest, highest, fullRange };
-
-struct HistogramCase {
-    Content content;
-    int16_t width;
-    int16_t height;
-};
-
-void draw(Picture& picture, Content content) {
-    std::mt19937 random(static_cast<unsigned>(content) + 1);
-    for (int32_t y = 0; y < picture.height; ++y) {
-        for (int32_t x = 0; x < picture.width; ++x) {
-            int32_t v = 0;
-            switch (content) {
-                case Content::random:
-                    v = static_cast<int32_t>(random() % 256);
-                    break;
-                case Content::natural:
-                    v = static_cast<int32_t>(128 + 60 * std::sin(x / 23.0) * std::cos(y / 17.0) +
-                                             30 * std::sin((x + 2 * y) / 41.0)) +
-                        static_cast<int32_t>(random() % 7) - 3;
-                    break;
-                case Content::ramp:
-                    v = (x + y) % 256;
-                    break;
-                case Content::oneValue:
-                    v = 77;
-                    break;
-                case Content::lowest:
-                    v = -32768;
-                    break;
-                case Content::highest:
-                    v = 32767;
-                    break;
-                case Content::fullRange:
-                    v = x % 2 ? -32768 + static_cast<int32_t>(random() % 65536)
-                              : (x ? 32767 : -32768);
-                    break;
-            }
-            picture.rows[y][x] = static_cast<int16_t>(v);
-        }
-    }
-}
-
-class PictureHistogram : public testing::TestWithParam<HistogramCase> {};
-
-TEST_P(PictureHistogram, MatchesOneAddPerSample) {
-    const HistogramCase& c = GetParam();
-    Picture picture(c.width, c.height);
-    draw(picture, c.content);
-    const Picture* components[] = {&picture};
-    StatTree reference, fast, dispatched;
-    const int32_t n = countPictureVectorsReference(reference, 1, components);
-    EXPECT_EQ(countPictureHistogram(fast, picture), n);
-    EXPECT_EQ(CountPictureVectors(dispatched, 1, components), n);
-    for (const StatTree* tree : {&fast, &dispatched}) {
-        EXPECT_EQ(nodesOf(*tree), nodesOf(reference));
-        EXPECT_EQ(tree->total, reference.total);
-        EXPECT_EQ(tree->dimension, 1);
-        EXPECT_EQ(itemsOf(*tree), itemsOf(reference));
-        EXPECT_EQ(tree->itemTotal, reference.itemTotal);
-        ASSERT_EQ(tree->itemCount, reference.itemCount);
-        for (int32_t i = 0; i < reference.itemCount; ++i)
-            EXPECT_EQ(tree->items[i].probability, reference.items[i].probability);
-        EXPECT_EQ(tree->entropy, reference.entropy);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Pictures, PictureHistogram,
-    testing::Values(HistogramCase{Content::random, kCanvasWidth, kCanvasHeight},
-                    HistogramCase{Content::natural, kCanvasWidth, kCanvasHeight},
-                    HistogramCase{Content::ramp, kCanvasWidth, kCanvasHeight},
-                    HistogramCase{Content::oneValue, kCanvasWidth, kCanvasHeight},
-                    HistogramCase{Content::lowest, 7, 3}, HistogramCase{Content::highest, 5, 5},
-                    HistogramCase{Content::fullRange, 301, 97},
-                    HistogramCase{Content::natural, 13, 11},  // not a multiple of four
-                    HistogramCase{Content::random, 0, 0}));
 
 }  // namespace
 }  // namespace tarnel

@@ -1,0 +1,23 @@
+#include "stats/routes.h"
+
+namespace tarnel {
+
+namespace {
+
+int32_t countOneComponentReference(StatTree& tree, const Picture& picture) {
+    const Picture* components[1] = {&picture};
+    return countPictureVectorsReference(tree, 1, components);
+}
+
+}  // namespace
+
+const Route<StatsRoutes> kStatsRoutes = {
+    {&HuffmanBits::withTable, countOneComponentReference},
+    {&HuffmanBits::flat, countPictureHistogram},
+};
+
+const StatsRoutes& statsRoutes() {
+    return chooseRoute(kStatsRoutes);
+}
+
+}  // namespace tarnel

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kernels/kernels.h"
+#include "material/sizes.h"
 
 namespace tarnel {
 namespace {

@@ -12,6 +12,7 @@
 #include <random>
 
 #include "kernels/kernels.h"
+#include "material/sizes.h"
 #include "picture/picture.h"
 #include "stats/routes.h"
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "kernels/kernels.h"
+#include "material/sizes.h"
 #include "picture/picture.h"
 
 namespace tarnel {

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "material/material.h"
+#include "material/sizes.h"
 #include "motion/motion.h"
-#include "picture/sizes.h"
 
 namespace tarnel {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "picture/sizes.h"
+#include "kernels/block_size.h"
 #include "stats/stats.h"
 
 namespace tarnel::lab {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "material/sizes.h"
 #include "picture/picture.h"
 
 namespace tarnel {

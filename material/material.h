@@ -9,6 +9,7 @@
 #include <string>
 
 #include "material/display_buffer.h"
+#include "material/sizes.h"
 #include "motion/motion.h"
 #include "picture/picture.h"
 #include "platform/platform.h"

@@ -10,8 +10,6 @@
 #include <memory>
 #include <vector>
 
-#include "picture/sizes.h"
-
 namespace tarnel {
 
 class Picture {
@@ -74,9 +72,6 @@ struct BlockGrid {
     int cols;
     int rows;
 };
-// The control's two grids: 8x8 blocks over the canvas, 4x4 over the window.
-inline constexpr BlockGrid kCanvasGrid{8, 0, 0, kBlockCols, kBlockRows};
-inline constexpr BlockGrid kWindowGrid{4, kWindowX, kWindowY, kBlockCols, kBlockRows};
 
 enum class Compensation { subtract, copy, add };
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "picture/sizes.h"
+#include "platform/canvas.h"
 
 namespace tarnel {
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "kernels/block_coding.h"
+#include "kernels/block_size.h"
 #include "picture/picture.h"
 
 namespace tarnel {

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <array>
 
+#include "material/sizes.h"
 #include "material/tools/luma_image.h"
-#include "picture/sizes.h"
 
 namespace tarnel::tools {
 namespace {

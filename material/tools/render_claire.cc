@@ -3,8 +3,8 @@
 // nod); the background stays still; every frame gets a little temporal noise.
 #include <algorithm>
 
+#include "material/sizes.h"
 #include "material/tools/luma_image.h"
-#include "picture/sizes.h"
 
 namespace tarnel::tools {
 namespace {

@@ -21,6 +21,7 @@
 #include "kernels/inter_quantizer.h"
 #include "kernels/kernels.h"
 #include "kernels/route.h"
+#include "material/sizes.h"
 #include "stats/routes.h"
 #include "stats/vlc_entry.h"
 #include "tests/stats/stats_test_util.h"

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "kernels/inter_quantizer.h"
+#include "material/sizes.h"
 
 namespace tarnel {
 namespace {

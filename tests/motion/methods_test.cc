@@ -4,6 +4,7 @@
 #include <random>
 #include <vector>
 
+#include "material/sizes.h"
 #include "motion/motion.h"
 
 namespace tarnel {

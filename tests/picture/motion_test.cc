@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "material/sizes.h"
 #include "picture/picture.h"
 
 namespace tarnel {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "material/sizes.h"
 #include "picture/picture.h"
 
 namespace tarnel {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "material/sizes.h"
 #include "picture/picture.h"
 #include "stats/stats.h"
 #include "tests/stats/stats_test_util.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "picture/sizes.h"
+#include "material/sizes.h"
 #include "platform/platform.h"
 #include "platform/recording.h"
 

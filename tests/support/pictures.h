@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "material/sizes.h"
 #include "picture/picture.h"
 
 namespace tarnel::testing {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <random>
 
+#include "kernels/block_size.h"
 #include "picture/picture.h"
 
 namespace tarnel::test {

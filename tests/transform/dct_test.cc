@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kernels/kernels.h"
+#include "material/sizes.h"
 #include "tests/transform/blocks.h"
 #include "transform/transform.h"
 

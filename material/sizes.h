@@ -1,14 +1,11 @@
-// The fixed sizes of the carried test material, in one place.
+// The fixed sizes of the carried material, in one place: the canvas every picture has, the
+// frames of a sequence, the block grid of every motion field and the small sequence's window.
 #pragma once
 
-#include <cstddef>
+#include "picture/picture.h"
+#include "platform/canvas.h"
 
 namespace tarnel {
-
-// Every picture of the system is one 352x288 canvas.
-inline constexpr int kCanvasWidth = 352;
-inline constexpr int kCanvasHeight = 288;
-inline constexpr int kCanvasSamples = kCanvasWidth * kCanvasHeight;  // 101,376
 
 // Every sequence has 25 frames.
 inline constexpr int kFrameCount = 25;
@@ -25,8 +22,8 @@ inline constexpr int kWindowWidth = 176;
 inline constexpr int kWindowHeight = 144;
 inline constexpr int kWindowSamples = kWindowWidth * kWindowHeight;  // 25,344
 
-// Transform blocks are 8x8.
-inline constexpr int kDctSize = 8;
-inline constexpr int kDctBlockSamples = kDctSize * kDctSize;
+// The control's two grids: 8x8 blocks over the canvas, 4x4 over the window.
+inline constexpr BlockGrid kCanvasGrid{8, 0, 0, kBlockCols, kBlockRows};
+inline constexpr BlockGrid kWindowGrid{4, kWindowX, kWindowY, kBlockCols, kBlockRows};
 
 }  // namespace tarnel

@@ -1,4 +1,4 @@
-// The nine modes over the 25 frames of each sequence, the construction of a bank, and the two
+// The nine modes over the 25 frames of each sequence, a sequence's first use, and the two
 // yardsticks the modes are measured against: the forward and inverse transforms of 24 frames
 // (the irreducible work of the stream estimate) and copying 25 pictures twice (the irreducible
 // work of the views). The Huffman estimate is timed on pictures of very different statistics.
@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <random>
+#include <string_view>
 #include <vector>
 
 #include "material/material.h"
@@ -44,14 +45,29 @@ BENCHMARK(BM_Mode)
     ->ArgNames({"mode", "seq"})
     ->Unit(benchmark::kMillisecond);
 
-void BM_ConstructBank(benchmark::State& state) {
+// The carried data under another address: a bank on it converts a copy of its own rather than
+// sharing the module's store, which converts each sequence once per process.
+class CarriedCopy final : public ModuleData {
+public:
+    bool lookup(std::string_view type, std::string_view name, DataBlock* block) const override {
+        return carriedData().lookup(type, name, block);
+    }
+};
+
+// What a process pays the first time a control shows a sequence: the bank built, the
+// sequence's 25 frames converted (or drawn) into canvas pictures, and a display buffer's frames
+// created.
+void BM_FirstUseOfSequence(benchmark::State& state) {
+    const auto sequence = static_cast<int>(state.range(0));
     testing::QuietTone tone;
+    const CarriedCopy data;
     for (auto _ : state) {
-        auto b = std::make_unique<FrameBank>(carriedData(), tone);
-        benchmark::DoNotOptimize(b->sourceFrames(kCifSequence)[24].data());
+        FrameBank b(data, tone);
+        benchmark::DoNotOptimize(b.sourceFrames(sequence)[kFrameCount - 1].data());
+        benchmark::DoNotOptimize(b.displayBuffer(0)->frames[kFrameCount - 1].data());
     }
 }
-BENCHMARK(BM_ConstructBank)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstUseOfSequence)->DenseRange(1, 3)->ArgName("seq")->Unit(benchmark::kMillisecond);
 
 // Forward and inverse transform of frames 1..24 of "claire", and nothing else.
 void BM_Transforms24(benchmark::State& state) {

@@ -76,7 +76,7 @@ void CtarnelCtrl::dalCommand(std::string_view txt) {
     if (dalCommandReplays(txt)) {
         targetBuffer = 0;
         setSequenceNumber = 0;
-        setSequenceRequest = 1;
+        setSequenceRequest = true;
     }
     host_.requestRepaint();
 }

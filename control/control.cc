@@ -14,14 +14,14 @@ void CtarnelCtrl::AboutBox() {
 void CtarnelCtrl::dalPlay(int16_t buff, int16_t how) {
     targetBuffer = buff;
     playHow = how;
-    playRequest = 1;
+    playRequest = true;
     host_.requestRepaint();
 }
 
 void CtarnelCtrl::dalSetSeq(int16_t seq, int16_t buff) {
     setSequenceNumber = seq;
     targetBuffer = buff;
-    setSequenceRequest = 1;
+    setSequenceRequest = true;
     host_.requestRepaint();
 }
 

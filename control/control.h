@@ -79,10 +79,10 @@ public:
     // What the last OnDraw did.
     const PaintReport& lastPaint() const { return lastPaint_; }
 
-    // Request state.
-    uint8_t setSequenceRequest = 0;
-    uint8_t splashRequest = 1;
-    uint8_t playRequest = 0;
+    // Request state. The three requests are one-shot: each paint clears them.
+    bool setSequenceRequest = false;
+    bool splashRequest = true;  // the first paint shows the title screen
+    bool playRequest = false;
     char versionText[16] = "ver 6.36";
     int16_t requestedMode = 0;
     int16_t sequence = 0;

@@ -17,7 +17,7 @@ void CtarnelCtrl::OnDraw(Surface* surface, const Rect& bounds) {
     paint.setTextBackground(kFillColour);
 
     // A set-sequence request copies the sequence (if it names one) and plays the buffer whole.
-    if (setSequenceRequest != 0) {
+    if (setSequenceRequest) {
         DisplayBuffer* buffer = bank.displayBuffer(targetBuffer);
         const Picture* source = bank.sourceFrames(setSequenceNumber);
         if (buffer != nullptr && source != nullptr) {
@@ -29,7 +29,7 @@ void CtarnelCtrl::OnDraw(Surface* surface, const Rect& bounds) {
             report.copiedSequence = setSequenceNumber;
             report.copyBuffer = targetBuffer;
         }
-        playRequest = 1;
+        playRequest = true;
         playHow = kPlayAll;
     }
 
@@ -52,7 +52,7 @@ void CtarnelCtrl::OnDraw(Surface* surface, const Rect& bounds) {
     // Both buffers play at buffer 0's rate.
     const int32_t rate = bank.displayState(0).timing.frameRate;
     bank.displayState(1).timing.frameRate = rate;
-    if (playRequest != 0) {
+    if (playRequest) {
         const bool labels = showsLabelsOver(targetBuffer);
         report.frames =
             presenter.play(paint, clock_, bank.displayBuffer(targetBuffer), bank.frameLabels,
@@ -63,14 +63,14 @@ void CtarnelCtrl::OnDraw(Surface* surface, const Rect& bounds) {
         }
     }
 
-    if (splashRequest != 0) {
+    if (splashRequest) {
         drawTitleScreen(paint, bounds, versionText);
         report.titleDrawn = true;
     }
 
-    setSequenceRequest = 0;
-    playRequest = 0;
-    splashRequest = 0;
+    setSequenceRequest = false;
+    playRequest = false;
+    splashRequest = false;
 }
 
 }  // namespace tarnel

@@ -51,7 +51,7 @@ void paint(Harness& h, int16_t** rows[6][kFrameCount]) {
     const int16_t mode = c.requestedMode;
     h.surface.clear();
     c.OnDraw(&h.surface, {0, 0, kCanvasWidth, kCanvasHeight});
-    FUZZ_CHECK(c.setSequenceRequest == 0 && c.playRequest == 0 && c.splashRequest == 0);
+    FUZZ_CHECK(!c.setSequenceRequest && !c.playRequest && !c.splashRequest);
     FUZZ_CHECK(mode >= 1 && mode <= 9 ? c.requestedMode == 0 : c.requestedMode == mode);
     // The report names exactly the images the paint copied, from a buffer that exists.
     const PaintReport& report = c.lastPaint();

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CtarnelCtrl& c = h.control;
     c.targetBuffer = 7;
     c.setSequenceNumber = 3;
-    c.setSequenceRequest = 0;
+    c.setSequenceRequest = false;
     const int16_t mode = c.requestedMode, seq = c.sequence, param = c.parameter;
     const int repaints = h.host.repaints;
 
@@ -20,10 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     FUZZ_CHECK(h.host.repaints == repaints + 1);
     FUZZ_CHECK(c.requestedMode == mode && c.sequence == seq && c.parameter == param);
-    const bool test = c.setSequenceRequest == 1;
-    FUZZ_CHECK(
-        test ? (c.targetBuffer == 0 && c.setSequenceNumber == 0)
-             : (c.targetBuffer == 7 && c.setSequenceNumber == 3 && c.setSequenceRequest == 0));
+    const bool test = c.setSequenceRequest;
+    FUZZ_CHECK(test ? (c.targetBuffer == 0 && c.setSequenceNumber == 0)
+                    : (c.targetBuffer == 7 && c.setSequenceNumber == 3 && !c.setSequenceRequest));
     const std::string cText = text.substr(0, text.find('\0'));
     if (oracleApplies(cText)) FUZZ_CHECK(test == dalModelIsTest(cText));
     return 0;

@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(clip.height >= 1 && clip.height <= kMaxImportSide);
     FUZZ_CHECK(clip.rate.num >= 1 && clip.rate.den >= 1);
     const size_t plane = static_cast<size_t>(clip.width) * clip.height;
-    for (const uint8_t* frame : clip.frames) FUZZ_CHECK(frame >= data && frame + plane <= data + size);
+    for (const uint8_t* frame : clip.frames)
+        FUZZ_CHECK(frame >= data && frame + plane <= data + size);
     std::vector<uint8_t> out(kWindowSamples);
     coverScale(clip.frames.back(), clip.width, clip.height, clip.width, out.data(), kWindowWidth,
                kWindowHeight);

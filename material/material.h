@@ -170,9 +170,6 @@ private:
     Tone& tone_;
     // Slot 2 at index 0, slot 3 at index 1; empty while the carried sequence is used.
     std::unique_ptr<ImportedSequence> imported_[kImportSlotCount];
-    bool cifToneSounded_ = false;
-    bool qcifToneSounded_ = false;
-
     bool toneSounded_[kSequenceCount] = {};
     // Each owned by this control (never shared between controls); frames empty until first
     // asked for.

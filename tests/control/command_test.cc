@@ -24,9 +24,9 @@ protected:
 };
 
 TEST_F(ControlTest, ConstructionSetsTheRequestStateAndBuildsTheBankFromTheGivenData) {
-    EXPECT_EQ(control->setSequenceRequest, 0);
-    EXPECT_EQ(control->splashRequest, 1);
-    EXPECT_EQ(control->playRequest, 0);
+    EXPECT_FALSE(control->setSequenceRequest);
+    EXPECT_TRUE(control->splashRequest);
+    EXPECT_FALSE(control->playRequest);
     EXPECT_STREQ(control->versionText, "ver 6.36");
     EXPECT_EQ(control->requestedMode, 0);
     EXPECT_EQ(control->sequence, 0);
@@ -78,8 +78,8 @@ TEST_P(KovCommand, RecordsTheFieldsItReads) {
     EXPECT_EQ(control->parameter, c.parameter);
     EXPECT_EQ(control->requestedMode, c.requestedMode);
     EXPECT_EQ(host.repaints, 0);
-    EXPECT_EQ(control->playRequest, 0);
-    EXPECT_EQ(control->setSequenceRequest, 0);
+    EXPECT_FALSE(control->playRequest);
+    EXPECT_FALSE(control->setSequenceRequest);
 }
 
 const std::string kLongWord(600, 'x');
@@ -144,7 +144,7 @@ TEST_P(DalCommand, TestWordRequestsSequenceZeroIntoBufferZero) {
     control->targetBuffer = 5;
     control->setSequenceNumber = 3;
     control->dalCommand(c.text);
-    EXPECT_EQ(control->setSequenceRequest, c.setSequence ? 1 : 0);
+    EXPECT_EQ(control->setSequenceRequest, c.setSequence);
     EXPECT_EQ(control->targetBuffer, c.setSequence ? 0 : 5);
     EXPECT_EQ(control->setSequenceNumber, c.setSequence ? 0 : 3);
     EXPECT_EQ(host.repaints, 1) << "every dalCommand asks for a repaint";
@@ -196,12 +196,12 @@ TEST_F(ControlTest, NumericMethodsRecordTheirRequest) {
     control->dalPlay(1, -1);
     EXPECT_EQ(control->targetBuffer, 1);
     EXPECT_EQ(control->playHow, -1);
-    EXPECT_EQ(control->playRequest, 1);
+    EXPECT_TRUE(control->playRequest);
 
     control->dalSetSeq(3, 0);
     EXPECT_EQ(control->setSequenceNumber, 3);
     EXPECT_EQ(control->targetBuffer, 0);
-    EXPECT_EQ(control->setSequenceRequest, 1);
+    EXPECT_TRUE(control->setSequenceRequest);
 
     control->parameter = 4;
     control->kovin(2, 5);

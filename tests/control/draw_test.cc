@@ -92,9 +92,9 @@ TEST_F(DrawCycle, NoSurfaceChangesNothing) {
     control->dalSetSeq(2, 0);
     control->dalPlay(0, 1);
     control->OnDraw(nullptr, kBounds);
-    EXPECT_EQ(control->splashRequest, 1);
-    EXPECT_EQ(control->setSequenceRequest, 1);
-    EXPECT_EQ(control->playRequest, 1);
+    EXPECT_TRUE(control->splashRequest);
+    EXPECT_TRUE(control->setSequenceRequest);
+    EXPECT_TRUE(control->playRequest);
     EXPECT_EQ(control->playHow, 1);
     EXPECT_EQ(control->requestedMode, kModeDiff);
     EXPECT_EQ(control->bank.displayState(0).timing.frameRate, 25);
@@ -126,7 +126,7 @@ TEST_F(DrawCycle, FirstPaintShowsOnlyTheTitleScreen) {
         EXPECT_EQ(c[3 + i].rect, lines[i].rect) << i;
     }
     EXPECT_EQ(text.title, TARNEL_TEST_TITLE);
-    EXPECT_EQ(control->splashRequest, 0);
+    EXPECT_FALSE(control->splashRequest);
 
     // Later paints without requests set the colours and draw nothing.
     surface.clear();
@@ -143,8 +143,8 @@ TEST_F(DrawCycle, TitleScreenComesAfterTheFirstPaintsPlay) {
     ASSERT_GE(surface.commands.size(), 4u);
     EXPECT_EQ(surface.commands[2].op, DrawOp::copyImage);
     EXPECT_EQ(surface.commands[3].op, DrawOp::fillRect);
-    EXPECT_EQ(control->splashRequest, 0);
-    EXPECT_EQ(control->playRequest, 0);
+    EXPECT_FALSE(control->splashRequest);
+    EXPECT_FALSE(control->playRequest);
 }
 
 TEST_F(DrawCycle, SetSequenceCopiesAndPlaysAtTheSequenceRate) {
@@ -173,8 +173,8 @@ TEST_F(DrawCycle, SetSequenceCopiesAndPlaysAtTheSequenceRate) {
         EXPECT_EQ(control->bank.displayState(1).timing.frameRate, c.rate);
         EXPECT_EQ(copyTimes(start), evenTimes(c.wait)) << "sequence " << c.sequence;
         expectPlayed(control->bank.displayBuffer(0)->frames, c.convert);
-        EXPECT_EQ(control->setSequenceRequest, 0);
-        EXPECT_EQ(control->playRequest, 0);
+        EXPECT_FALSE(control->setSequenceRequest);
+        EXPECT_FALSE(control->playRequest);
         EXPECT_EQ(control->bank.displayState(0).position, 0);
     }
 }

@@ -16,9 +16,9 @@ protected:
     }
 
     static void expectFreshRequestState(const CtarnelCtrl& c) {
-        EXPECT_EQ(c.setSequenceRequest, 0);
-        EXPECT_EQ(c.splashRequest, 1);
-        EXPECT_EQ(c.playRequest, 0);
+        EXPECT_FALSE(c.setSequenceRequest);
+        EXPECT_TRUE(c.splashRequest);
+        EXPECT_FALSE(c.playRequest);
         EXPECT_EQ(c.requestedMode, 0);
         EXPECT_EQ(c.sequence, 0);
         EXPECT_EQ(c.parameter, 0);
@@ -87,7 +87,7 @@ TEST_F(ShellControlTest, InvokeByDispatchIdentifier) {
     EXPECT_TRUE(invoke(ctrl, -560, two));
     EXPECT_EQ(ctrl.targetBuffer, 1);
     EXPECT_EQ(ctrl.playHow, -1);
-    EXPECT_EQ(ctrl.playRequest, 1);
+    EXPECT_TRUE(ctrl.playRequest);
 
     Argument seqArgs[2] = {{2, ""}, {7, ""}};
     EXPECT_TRUE(invoke(ctrl, -562, seqArgs));
@@ -106,22 +106,22 @@ TEST_F(ShellControlTest, InvokeByDispatchIdentifier) {
     EXPECT_TRUE(invoke(ctrl, -561, setSeq));
     EXPECT_EQ(ctrl.setSequenceNumber, 3);
     EXPECT_EQ(ctrl.targetBuffer, 1);
-    EXPECT_EQ(ctrl.setSequenceRequest, 1);
-    ctrl.setSequenceRequest = 0;
+    EXPECT_TRUE(ctrl.setSequenceRequest);
+    ctrl.setSequenceRequest = false;
 
     Argument replay[1] = {{0, "buff[4] go test"}};
     EXPECT_TRUE(invoke(ctrl, -563, replay));
     EXPECT_EQ(ctrl.setSequenceNumber, 0);
     EXPECT_EQ(ctrl.targetBuffer, 0);
-    EXPECT_EQ(ctrl.setSequenceRequest, 1);
-    ctrl.setSequenceRequest = 0;
+    EXPECT_TRUE(ctrl.setSequenceRequest);
+    ctrl.setSequenceRequest = false;
 
     // Wrong argument counts and unknown identifiers change nothing.
     int repaints = host.repaints;
     EXPECT_FALSE(invoke(ctrl, -561, text));
     EXPECT_FALSE(invoke(ctrl, -552, text));
     EXPECT_FALSE(invoke(ctrl, 0, {}));
-    EXPECT_EQ(ctrl.setSequenceRequest, 0);
+    EXPECT_FALSE(ctrl.setSequenceRequest);
     EXPECT_EQ(host.repaints, repaints);
     EXPECT_EQ(host.aboutBoxes, 1);
 }

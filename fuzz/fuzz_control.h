@@ -20,8 +20,8 @@ struct Harness {
 };
 
 inline Harness& harness() {
-    static Harness* h = new Harness;
-    return *h;
+    static Harness h;
+    return h;
 }
 
 // A failed invariant is a crash for the fuzzer, with the reason on standard error.

@@ -14,6 +14,7 @@
 #include "control/control.h"
 #include "control/shell/shell.h"
 #include "hosts/web/display_list.h"
+#include "hosts/web/handles.h"
 #include "hosts/web/web_control.h"
 #include "json/json.h"
 #include "platform/recording.h"
@@ -51,6 +52,11 @@ struct WebControl {
     int32_t savedState[3] = {};  // version, extent width, height
 };
 
+Handles<WebControl>& controls() {
+    static Handles<WebControl> held;
+    return held;
+}
+
 }  // namespace
 
 CtarnelCtrl& controlOfHandle(void* handle) {
@@ -64,7 +70,7 @@ using namespace tarnel;
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE WebControl* tarnel_create() {
-    auto* w = new WebControl;
+    WebControl* w = controls().add(std::make_unique<WebControl>());
     static const ControlFactory factory;
     w->shell = factory.create(w->host, w->clock, w->tone);
     return w;
@@ -73,7 +79,7 @@ EMSCRIPTEN_KEEPALIVE WebControl* tarnel_create() {
 // Releases every picture and the presentation bitmap with the control.
 EMSCRIPTEN_KEEPALIVE void tarnel_destroy(WebControl* w) {
     dropLabRuns(w);
-    delete w;
+    controls().remove(w);
 }
 
 // Calls method `dispid` with `count` arguments of three words each: kind (0 number, 1 text),

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "hosts/web/handles.h"
 #include "hosts/web/web_control.h"
 #include "import/import.h"
 
@@ -23,6 +24,11 @@ struct PendingImport {
     std::vector<uint8_t> luma;  // one decoded picture's luma, at its own size
     double reportValues[4] = {};
 };
+
+Handles<PendingImport>& imports() {
+    static Handles<PendingImport> held;
+    return held;
+}
 
 int32_t failed(PendingImport* p, std::string message) {
     p->error = std::move(message);
@@ -40,14 +46,14 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE PendingImport* tarnel_import_begin(int32_t slot) {
     const ImportSlot* s = importSlot(slot);
     if (!s) return nullptr;
-    auto* p = new PendingImport;
+    PendingImport* p = imports().add(std::make_unique<PendingImport>());
     p->frames.slot = s;
     p->frames.samples.assign(size_t{kFrameCount} * s->width * s->height, 0);
     return p;
 }
 
 EMSCRIPTEN_KEEPALIVE void tarnel_import_end(PendingImport* p) {
-    delete p;
+    imports().remove(p);
 }
 
 // The message of the last step that returned 0, zero-terminated UTF-8.

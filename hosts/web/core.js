@@ -1,5 +1,6 @@
 // The WebAssembly core and one control inside it, through the module's plain C exports.
 // Works in a browser and under Node (where the caller hands over the wasm bytes).
+import { compiledCore } from './core_fetch.js';
 import layout from './layout.js';
 import createTarnelCore from './tarnel-core.js';
 import * as lab from './lab.js';
@@ -35,19 +36,11 @@ const PAINT_RESERVE_BYTES = 8 << 20;
 
 let shared = null;
 
-// In a page the module is fetched and compiled as soon as this file runs, while the rest of
-// the page loads, and compiled as it streams in (the server sends it as application/wasm).
-const compiling =
-  typeof document !== 'undefined' && typeof WebAssembly.compileStreaming === 'function'
-    ? WebAssembly.compileStreaming(fetch(new URL('tarnel-core.wasm', import.meta.url), { credentials: 'same-origin' }))
-    : null;
-compiling?.catch(() => {}); // reported through loadCore
-
 // The one module instance of the page: every control lives in it. `options` (e.g.
 // { wasmBinary }) only matter on the first call.
 export function loadCore(options = {}) {
-  if (!shared && compiling && !options.wasmBinary) {
-    shared = compiling.then((module) =>
+  if (!shared && compiledCore && !options.wasmBinary) {
+    shared = compiledCore.then((module) =>
       createTarnelCore({
         ...options,
         instantiateWasm(imports, receive) {

@@ -10,7 +10,9 @@ const session = browserSession();
 const MAX_TEXT_CHARS = 65536;
 
 // The demonstration page (whose controls have loaded the core), or with `bare` a page of the
-// site with nothing but the element defined, the core not yet loaded.
+// site with nothing but the element defined from its module files, the core not yet loaded.
+// Only there does the page's import('./core.js') reach the controls' core: the demonstration
+// page carries the element and its core in its own bundle.
 async function openPage({ bare = false } = {}) {
   const page = await session.browser.newPage();
   const errors = [];
@@ -50,7 +52,7 @@ async function openPage({ bare = false } = {}) {
 
 describe('a full module', () => {
   test('every call throws a RangeError, a new element fails, and all is well once memory is back', async () => {
-    const { page, errors } = await openPage();
+    const { page, errors } = await openPage({ bare: true });
     const result = await page.evaluate(async () => {
       const { loadCore } = await import('./core.js');
       const core = await loadCore();

@@ -222,6 +222,14 @@ describe('the lab on the page', () => {
     assert.equal(seen.moving.length, 26);
     assert.ok(seen.moving.every((a) => a === 255), 'each arrow is drawn opaque');
     assert.ok(seen.still.every(([dot, beside]) => dot > 0 && dot < 128 && beside === 0), 'zero vectors are faint dots');
+    // Turned off, nothing of them is left on the overlay.
+    await page.uncheck('#vectors');
+    const drawn = await page.evaluate(() => {
+      const overlay = document.querySelector('#view-0 .overlay');
+      const pixels = overlay.getContext('2d').getImageData(0, 0, overlay.width, overlay.height).data;
+      return pixels.filter((value, i) => i % 4 === 3 && value !== 0).length;
+    });
+    assert.equal(drawn, 0);
     await page.close();
   });
 });

@@ -13,9 +13,19 @@ const HEAT_ALPHA = 0.55;
 const VECTOR = 'rgb(255, 255, 255)';
 const ZERO_ALPHA = 0.35;
 
+// Overlays drawn on since they were last cleared. A clean one is not cleared again, so its
+// 2-D context (a bitmap of SCALE² times the canvas) is made only once something is drawn.
+const drawnOn = new WeakSet();
+
+function drawingContext(canvas) {
+  drawnOn.add(canvas);
+  return canvas.getContext('2d');
+}
+
 export function prepareOverlay(canvas) {
   canvas.width = CANVAS.width * SCALE;
   canvas.height = CANVAS.height * SCALE;
+  drawnOn.delete(canvas);
 }
 
 // Block columns and rows of a sequence's area, and where the area starts on the canvas.
@@ -42,12 +52,12 @@ export function heatColour(t) {
 }
 
 export function clearOverlay(canvas) {
-  canvas.getContext('2d').clearRect(0, 0, canvas.width, canvas.height);
+  if (drawnOn.delete(canvas)) canvas.getContext('2d').clearRect(0, 0, canvas.width, canvas.height);
 }
 
 // One translucent square per block, coloured by its value against the map's largest.
 export function drawHeatmap(canvas, sequence, map) {
-  const ctx = canvas.getContext('2d');
+  const ctx = drawingContext(canvas);
   const area = blockArea(sequence);
   const top = Math.max(1, ...map.values);
   ctx.globalAlpha = HEAT_ALPHA;
@@ -87,7 +97,7 @@ function arrow(ctx, x0, y0, x1, y1) {
 // from its sub-block's centre to where its prediction comes from; a zero vector is a dot.
 // Drawn twice, dark and wide under bright and narrow, so it shows on any picture.
 export function drawBlock(canvas, sequence, block) {
-  const ctx = canvas.getContext('2d');
+  const ctx = drawingContext(canvas);
   const area = blockArea(sequence);
   const [col, row] = block.block;
   const x = (area.left + col * BLOCK) * SCALE;
@@ -111,7 +121,7 @@ export function drawBlock(canvas, sequence, block) {
 // prediction comes from, dark under bright so it shows on any picture; zero vectors as faint
 // white dots.
 export function drawVectors(canvas, sequence, field) {
-  const ctx = canvas.getContext('2d');
+  const ctx = drawingContext(canvas);
   const area = blockArea(sequence);
   for (const pass of [[SHADOW, 3], [VECTOR, 1.5]]) {
     ctx.strokeStyle = pass[0];

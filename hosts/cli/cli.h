@@ -271,6 +271,15 @@ std::string callWarning(const Call& call, const CtarnelCtrl& control);
 std::string escapeControls(std::string_view text);
 // "tarnel: MESSAGE" on standard error, as one line.
 void printError(std::string_view message);
+// printError(message); returns 2, the exit code of a bad call, option or file.
+int fail(std::string_view message);
+
+// The control's tone as the command line gives it: "tarnel: (tone F Hz, D ms)" on standard
+// error.
+class NoticeTone final : public Tone {
+public:
+    void sound(int32_t frequencyHz, int32_t durationMs) override;
+};
 
 // ---- Chart pieces ---------------------------------------------------------------------------
 

@@ -10,18 +10,6 @@ namespace tarnel::cli {
 
 namespace {
 
-class LabTone final : public Tone {
-public:
-    void sound(int32_t frequencyHz, int32_t durationMs) override {
-        std::fprintf(stderr, "tarnel: (tone %d Hz, %d ms)\n", frequencyHz, durationMs);
-    }
-};
-
-int fail(const std::string& message) {
-    printError(message);
-    return 2;
-}
-
 const char* verbUsage(LabVerb verb) {
     switch (verb) {
         case LabVerb::frames:
@@ -158,7 +146,7 @@ int runLab(const LabOptions& o) {
         !out.claim(o.plot, "--plot", StagedFiles::kBinary, error) ||
         !out.claim(o.png, "--png", StagedFiles::kBinary, error))
         return fail(error);
-    LabTone tone;
+    NoticeTone tone;
     const auto bank = std::make_unique<FrameBank>(carriedData(), tone);
     if (!importInto(o.imports, o.importSettings, *bank, error)) return fail(error);
     const lab::Sequence s = *lab::bankSequence(*bank, *o.sequence);

@@ -39,4 +39,13 @@ void printError(std::string_view message) {
     std::fprintf(stderr, "tarnel: %s\n", escapeControls(message).c_str());
 }
 
+int fail(std::string_view message) {
+    printError(message);
+    return 2;
+}
+
+void NoticeTone::sound(int32_t frequencyHz, int32_t durationMs) {
+    std::fprintf(stderr, "tarnel: (tone %d Hz, %d ms)\n", frequencyHz, durationMs);
+}
+
 }  // namespace tarnel::cli

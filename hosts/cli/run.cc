@@ -26,18 +26,6 @@ public:
     bool repaintRequested = false;
 };
 
-class NoticeTone final : public Tone {
-public:
-    void sound(int32_t frequencyHz, int32_t durationMs) override {
-        std::fprintf(stderr, "tarnel: (tone %d Hz, %d ms)\n", frequencyHz, durationMs);
-    }
-};
-
-int fail(const std::string& message) {
-    printError(message);
-    return 2;
-}
-
 bool collectCalls(const RunOptions& options, std::vector<Call>& calls, std::string& error) {
     for (const std::string& script : options.scripts) {
         std::vector<ScriptLine> lines;

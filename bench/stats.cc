@@ -1,6 +1,13 @@
 // Picture histograms, code tables and the Huffman bits of one 352x288 picture, against a plain
 // 256-bin histogram pass over the same samples. HuffmanBitsOverHistogram times the two side by
-// side in each iteration and reports their ratio (run with --benchmark_repetitions for medians).
+// side in each iteration, per class of content: each one's time and their ratio.
+// HuffmanBitsAcrossClasses times every class in each iteration and reports the bits' spread
+// across classes (slowest over fastest) and the largest ratio. Run with
+// --benchmark_repetitions for medians.
+//
+// The plain histogram's own time depends on content: where one value dominates, every
+// increment waits for the one before it on the same bin, and it runs four to five times
+// slower. Its ratio is read only on the classes without a dominant value.
 #include "stats/stats.h"
 
 #include <benchmark/benchmark.h>
@@ -19,7 +26,25 @@
 namespace tarnel {
 namespace {
 
-enum Content { natural, ramp, oneValue, noise, diagonalRamp, twoValues, levels, contents };
+enum Content {
+    natural,
+    ramp,
+    oneValue,
+    noise,
+    diagonalRamp,
+    twoValues,
+    levels,
+    shiftedLevels,
+    contents
+};
+const char* const kContentNames[contents] = {"natural",       "ramp",          "one value",
+                                             "noise",         "diagonal ramp", "two values",
+                                             "signed levels", "shown levels"};
+// Classes where one value fills most of the picture.
+bool dominated(int content) {
+    return content == oneValue || content == twoValues || content == levels ||
+           content == shiftedLevels;
+}
 
 // Smooth gradients and a few sinusoids with seeded noise, clamped to 0...255.
 void draw(Picture& picture, int content) {
@@ -38,10 +63,11 @@ void draw(Picture& picture, int content) {
                 v = (x + y) % 256;
             } else if (content == twoValues) {
                 v = (x * 7 + y) % 13 ? 128 : 130;
-            } else if (content == levels) {
-                // Quantized levels before their shift: mostly 0, a few small signed values.
-                picture.rows[y][x] =
-                    static_cast<int16_t>(random() % 11 ? 0 : static_cast<int>(random() % 15) - 7);
+            } else if (content == levels || content == shiftedLevels) {
+                // Quantized levels before their shift: mostly 0, a few small signed values;
+                // shown, as the stream modes count them, they are 128 more.
+                const int level = random() % 11 ? 0 : static_cast<int>(random() % 15) - 7;
+                picture.rows[y][x] = static_cast<int16_t>(content == levels ? level : level + 128);
                 continue;
             }
             picture.rows[y][x] = static_cast<int16_t>(std::clamp(static_cast<int>(v), 0, 255));
@@ -72,25 +98,59 @@ void PlainHistogram(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * p.samples());
 }
 
+using Clock = std::chrono::steady_clock;
+
+double microseconds(Clock::duration time, double runs) {
+    return std::chrono::duration<double, std::micro>(time).count() / runs;
+}
+
+// The plain histogram's time and the bits' time on one picture, added to the totals.
+void timeBoth(const Picture& p, HuffmanBits& bits, Clock::duration& histogramTime,
+              Clock::duration& bitsTime) {
+    const auto start = Clock::now();
+    plainHistogram(p);
+    const auto middle = Clock::now();
+    benchmark::DoNotOptimize(bits.flat(p));
+    histogramTime += middle - start;
+    bitsTime += Clock::now() - middle;
+}
+
 void HuffmanBitsOverHistogram(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
-    const Picture& p = picture(static_cast<int>(state.range(0)));
+    const int content = static_cast<int>(state.range(0));
+    const Picture& p = picture(content);
     HuffmanBits bits;
     Clock::duration histogramTime{}, bitsTime{};
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        plainHistogram(p);
-        const auto middle = Clock::now();
-        benchmark::DoNotOptimize(bits.flat(p));
-        histogramTime += middle - start;
-        bitsTime += Clock::now() - middle;
-    }
+    for (auto _ : state) timeBoth(p, bits, histogramTime, bitsTime);
     const double n = static_cast<double>(state.iterations());
-    state.counters["histogram_us"] =
-        std::chrono::duration<double, std::micro>(histogramTime).count() / n;
-    state.counters["bits_us"] = std::chrono::duration<double, std::micro>(bitsTime).count() / n;
+    state.counters["histogram_us"] = microseconds(histogramTime, n);
+    state.counters["bits_us"] = microseconds(bitsTime, n);
     state.counters["ratio"] =
         static_cast<double>(bitsTime.count()) / static_cast<double>(histogramTime.count());
+    state.SetLabel(kContentNames[content]);
+}
+
+void HuffmanBitsAcrossClasses(benchmark::State& state) {
+    HuffmanBits bits;
+    Clock::duration histogramTime[contents]{}, bitsTime[contents]{};
+    for (auto _ : state) {
+        for (int c = 0; c < contents; ++c)
+            timeBoth(picture(c), bits, histogramTime[c], bitsTime[c]);
+    }
+    const double n = static_cast<double>(state.iterations());
+    double fastest = 1e30, slowest = 0, ratio = 0, dominatedRatio = 0;
+    for (int c = 0; c < contents; ++c) {
+        const double us = microseconds(bitsTime[c], n);
+        fastest = std::min(fastest, us);
+        slowest = std::max(slowest, us);
+        double& largest = dominated(c) ? dominatedRatio : ratio;
+        largest = std::max(largest, us / microseconds(histogramTime[c], n));
+    }
+    state.counters["fastest_us"] = fastest;
+    state.counters["slowest_us"] = slowest;
+    state.counters["spread"] = slowest / fastest;
+    // The largest ratio over the classes without a dominant value, and over those with one.
+    state.counters["ratio"] = ratio;
+    state.counters["dominated_ratio"] = dominatedRatio;
 }
 
 template <int32_t (*count)(StatTree&, int32_t, const Picture* const*)>
@@ -128,6 +188,7 @@ void HuffmanCode(benchmark::State& state) {
 
 BENCHMARK(PlainHistogram)->Arg(natural)->Arg(ramp)->Arg(oneValue)->Arg(noise);
 BENCHMARK(HuffmanBitsOverHistogram)->DenseRange(natural, contents - 1);
+BENCHMARK(HuffmanBitsAcrossClasses);
 BENCHMARK(CountAndCreate<CountPictureVectors>)->Arg(natural)->Arg(ramp)->Arg(oneValue)->Arg(noise);
 BENCHMARK(CountAndCreate<countPictureVectorsReference>)
     ->Arg(natural)

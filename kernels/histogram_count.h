@@ -1,4 +1,4 @@
-// The sample loops both histogram variants share. Internal to the kernels library.
+// The sample loop both histogram variants share. Internal to the kernels library.
 #pragma once
 
 #include <cstddef>
@@ -6,32 +6,18 @@
 
 namespace tarnel::histogram {
 
-// Adds samples s[from..samples-1] to the tables t[0..3] at index(sample), spreading
+// Adds samples s[from..samples-1] to the tables t[0..3] at index sample - low, spreading
 // neighbours over the four.
-template <class Index>
-void countFrom(const int16_t* s, size_t from, size_t samples, Index index, int32_t* const t[4]) {
+inline void countFrom(const int16_t* s, size_t from, size_t samples, int32_t low,
+                      int32_t* const t[4]) {
     size_t i = from;
     for (; i + 4 <= samples; i += 4) {
-        ++t[0][index(s[i])];
-        ++t[1][index(s[i + 1])];
-        ++t[2][index(s[i + 2])];
-        ++t[3][index(s[i + 3])];
+        ++t[0][s[i] - low];
+        ++t[1][s[i + 1] - low];
+        ++t[2][s[i + 2] - low];
+        ++t[3][s[i + 3] - low];
     }
-    for (; i < samples; ++i) ++t[0][index(s[i])];
+    for (; i < samples; ++i) ++t[0][s[i] - low];
 }
-
-// Samples 0..255 by their low byte, noting in `outside` any bit above it.
-struct ByteIndex {
-    uint16_t& outside;
-    uint16_t operator()(int16_t v) const {
-        outside |= uint16_t(v) & 0xFF00;
-        return uint16_t(v) & 0xFF;
-    }
-};
-
-struct RangeIndex {
-    int32_t low;
-    int32_t operator()(int16_t v) const { return v - low; }
-};
 
 }  // namespace tarnel::histogram

@@ -103,12 +103,23 @@ struct HuffmanKernels {
     void (*makeCode)(int32_t n, float* p, VlcEntry* e);
 };
 
-// Histogram counting into four tables t[0..3] that are summed afterwards (neighbouring samples
-// go to different tables). countBytes: samples 0..255 at index sample, tables of 256, returns
-// false (tables unusable) when a sample lies outside 0..255. countRange: index sample - low,
-// every sample within low ... low + range - 1.
+// Bins of a histogram by low byte.
+inline constexpr size_t kHistogramByteBins = 256;
+
+// The least and the greatest of some samples.
+struct SampleExtent {
+    int16_t low;
+    int16_t high;
+};
+
+// Histogram counting. countLowBytes: samples >= 1 samples counted by their low 8 bits into
+// counts[0..kHistogramByteBins-1] (overwritten), and their extent; when the extent spans at
+// most 256 values, their low bytes tell them apart, so the counts are the samples' histogram.
+// countRange: every sample within low ... low + range - 1, counted at index sample - low into
+// four tables t[0..3] of range bins that are summed afterwards (neighbouring samples go to
+// different tables).
 struct HistogramKernels {
-    bool (*countBytes)(const int16_t* s, size_t samples, int32_t* const t[4]);
+    SampleExtent (*countLowBytes)(const int16_t* s, size_t samples, int32_t* counts);
     void (*countRange)(const int16_t* s, size_t samples, int32_t low, int32_t* const t[4]);
 };
 

@@ -436,42 +436,48 @@ struct Tables {
 };
 
 Failure checkHistogram(const HistogramKernels& ref, const HistogramKernels& k, std::mt19937& rng) {
-    // Random bytes, long runs broken now and then (the run detection), a ramp, one value, and
-    // the ends of the 16-bit range, at sizes that are and are not multiples of eight.
+    // Random bytes, long runs broken now and then (the run detection), a ramp, one value,
+    // levels around zero, and the ends of the 16-bit range, at sizes around the vector steps
+    // (eight and sixteen samples).
     std::vector<std::vector<int16_t>> inputs;
-    for (size_t size :
-         {size_t(1), size_t(7), size_t(8), size_t(13), size_t(4099), size_t(kCanvasSamples)}) {
-        std::vector<int16_t> bytes(size), runs(size), ramp(size), wide = samples(rng, size);
+    for (size_t size : {size_t(1), size_t(7), size_t(8), size_t(13), size_t(15), size_t(16),
+                        size_t(17), size_t(33), size_t(4099), size_t(kCanvasSamples)}) {
+        std::vector<int16_t> bytes(size), runs(size), ramp(size), levels(size),
+            wide = samples(rng, size);
         int16_t value = 128;
         for (size_t i = 0; i < size; ++i) {
             bytes[i] = int16_t(rng() % 256);
             if (rng() % 97 == 0) value = int16_t(rng() % 256);
             runs[i] = value;
             ramp[i] = int16_t(i % 256);
+            levels[i] = rng() % 11 ? 0 : int16_t(int(rng() % 15) - 7);
         }
-        inputs.insert(inputs.end(), {bytes, runs, ramp, std::vector<int16_t>(size, 77),
+        inputs.insert(inputs.end(), {bytes, runs, ramp, levels, std::vector<int16_t>(size, 77),
                                      std::vector<int16_t>(size, -32768),
                                      std::vector<int16_t>(size, 32767), wide});
-        // A byte picture with one sample outside 0..255, inside a run and at the end.
+        // A byte picture with one sample outside 0..255: inside a run, at the end (past the
+        // last whole vector step) and at the start.
         std::vector<int16_t> outside(size, 9);
         outside[size / 2] = 256;
         inputs.push_back(outside);
         outside[size / 2] = 9;
         outside[size - 1] = -1;
         inputs.push_back(outside);
+        outside[size - 1] = 9;
+        outside[0] = -32768;
+        inputs.push_back(outside);
     }
     for (const std::vector<int16_t>& s : inputs) {
         const std::string at = " of " + std::to_string(s.size()) + " samples";
-        Tables a(256), b(256);
-        const bool inA = ref.countBytes(s.data(), s.size(), a.pointers());
-        const bool inB = k.countBytes(s.data(), s.size(), b.pointers());
-        if (inA != inB) return {"countBytes' answer" + at};
-        if (inA && a.sums() != b.sums()) return {"countBytes" + at};
-        const int16_t low = *std::min_element(s.begin(), s.end());
-        const int16_t high = *std::max_element(s.begin(), s.end());
-        Tables ra(size_t(high - low + 1)), rb(size_t(high - low + 1));
-        ref.countRange(s.data(), s.size(), low, ra.pointers());
-        k.countRange(s.data(), s.size(), low, rb.pointers());
+        // Both start from leftovers: the counts are overwritten, not added to.
+        std::vector<int32_t> a(kHistogramByteBins, -5), b(kHistogramByteBins, 3);
+        const SampleExtent ea = ref.countLowBytes(s.data(), s.size(), a.data());
+        const SampleExtent eb = k.countLowBytes(s.data(), s.size(), b.data());
+        if (ea.low != eb.low || ea.high != eb.high) return {"countLowBytes' extent" + at};
+        if (Failure f = differs(a, b, "countLowBytes" + at)) return f;
+        Tables ra(size_t(ea.high - ea.low + 1)), rb(size_t(ea.high - ea.low + 1));
+        ref.countRange(s.data(), s.size(), ea.low, ra.pointers());
+        k.countRange(s.data(), s.size(), ea.low, rb.pointers());
         if (ra.sums() != rb.sums()) return {"countRange" + at};
     }
     return {};
@@ -644,9 +650,9 @@ std::vector<Family> families(Workload& w) {
                                }),
         family<HistogramKernels>("histogram", &KernelSet::histogram, checkHistogram,
                                  [&w](const HistogramKernels& k) {
-                                     Tables t(256);
+                                     int32_t counts[kHistogramByteBins];
                                      std::vector<int16_t> bytes(w.luma.begin(), w.luma.end());
-                                     k.countBytes(bytes.data(), bytes.size(), t.pointers());
+                                     k.countLowBytes(bytes.data(), bytes.size(), counts);
                                  }),
         family<BlockErrorKernels>(
             "blockError", &KernelSet::blockError, checkBlockError,

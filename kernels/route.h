@@ -17,8 +17,8 @@ struct Route {
     Table fast;       // the same results by another algorithm
 };
 
-// The table every call takes. The switch is read once, at the first call of any kernel or
-// route, so every route of a run takes the same side.
+// The side a run takes; a layer asks once and keeps the answer (`static const Table& chosen =
+// chooseRoute(kRoutes)`). The switch is read once, so every route of a run takes the same side.
 template <class Table>
 const Table& chooseRoute(const Route<Table>& route) {
     return referenceKernelsOnly() ? route.reference : route.fast;

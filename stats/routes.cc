@@ -17,7 +17,8 @@ const Route<StatsRoutes> kStatsRoutes = {
 };
 
 const StatsRoutes& statsRoutes() {
-    return chooseRoute(kStatsRoutes);
+    static const StatsRoutes& chosen = chooseRoute(kStatsRoutes);
+    return chosen;
 }
 
 }  // namespace tarnel

@@ -19,7 +19,7 @@ struct StatsRoutes {
 // Reference: HuffmanBits::withTable, one Add per sample. Fast: HuffmanBits::flat,
 // countPictureHistogram.
 extern const Route<StatsRoutes> kStatsRoutes;
-// The side this run takes, chosen by chooseRoute.
+// The side this run takes, chosen once by chooseRoute.
 const StatsRoutes& statsRoutes();
 
 // One Add per sample position; the n components must have equal sizes.

@@ -42,6 +42,9 @@ struct PictureKernels {
     // motionCompensate: wrapping 16-bit arithmetic, edge extension outside the reference.
     void (*compensate)(Picture& destination, const Picture& reference, const MotionVector* vectors,
                        const BlockGrid& grid, Compensation kind);
+    // copy, for a destination that is not read again soon: where the slot can, its stores
+    // bypass the caches, so they neither fetch the destination nor evict what is in use.
+    void (*copyUncached)(int16_t* dst, const int16_t* src, int32_t count);
 };
 
 // Screen images: count >= 0 samples to count pixels B, G, R, 0 with B = G = R = the low 8 bits
@@ -123,19 +126,26 @@ struct HistogramKernels {
     void (*countRange)(const int16_t* s, size_t samples, int32_t low, int32_t* const t[4]);
 };
 
-// The frame coder's 8x8 blocks against a picture's rows: `prediction`, `previous` and `error`
-// are 64 samples in row-major order, 16-byte aligned; (x, y) is the block's top left sample.
+// The frame coder's 8x8 blocks. A block is its top-left sample and a row stride in samples;
+// `error` is 64 samples in row-major order, 16-byte aligned.
 struct BlockErrorKernels {
-    // error := the block of `rows` at (x, y) - prediction, in wrapping 16-bit arithmetic.
-    void (*formError)(const int16_t* const* rows, int x, int y, const int16_t* prediction,
-                      int16_t* error);
-    // The block of `rows` at (x, y) := the wrapped sum error + previous, clipped to 0..255.
-    void (*storeDecoded)(const int16_t* error, const int16_t* previous, int16_t* const* rows, int x,
-                         int y);
-    // The block of `rows` at (x, y) := error + 128, saturated at 32767.
-    void (*storeShiftedError)(const int16_t* error, int16_t* const* rows, int x, int y);
-    // The block of `rows` at (x, y) := error + 128, clipped to 0..255.
-    void (*storeClippedError)(const int16_t* error, int16_t* const* rows, int x, int y);
+    // error := the source block - the prediction block, in wrapping 16-bit arithmetic. Returns
+    // what DeadZoneKernels::inDeadZone answers for that error and `limit`
+    // (0..kDeadZoneScreenLimit).
+    bool (*formError)(const int16_t* source, ptrdiff_t sourceStride, const int16_t* prediction,
+                      ptrdiff_t predictionStride, int32_t limit, int16_t* error);
+    // out := the wrapped sum error + previous, clipped to 0..255.
+    void (*storeDecoded)(const int16_t* error, const int16_t* previous, ptrdiff_t previousStride,
+                         int16_t* out, ptrdiff_t outStride);
+    // out := previous clipped to 0..255: the decoded block of an all-zero error.
+    void (*storeClipped)(const int16_t* previous, ptrdiff_t previousStride, int16_t* out,
+                         ptrdiff_t outStride);
+    // out := error + 128, saturated at 32767.
+    void (*storeShiftedError)(const int16_t* error, int16_t* out, ptrdiff_t outStride);
+    // out := error + 128, clipped to 0..255.
+    void (*storeClippedError)(const int16_t* error, int16_t* out, ptrdiff_t outStride);
+    // counts[shown[k]] += 1 for the 64 samples of `shown` (each 0..255, 16-byte aligned).
+    void (*countShown)(const int16_t* shown, int32_t* counts);
 };
 
 // One entry per family; in a slot's set, null where the slot lacks that family.

@@ -67,6 +67,7 @@ void compensateReference(Picture& destination, const Picture& reference,
 }  // namespace
 
 const PictureKernels kPictureReference{copyReference,     fillReference, addConstantReference,
-                                       subtractReference, clipReference, compensateReference};
+                                       subtractReference, clipReference, compensateReference,
+                                       copyReference};
 
 }  // namespace tarnel

@@ -17,21 +17,19 @@ void runCodedStream(const ModeJob& job, FrameBank& bank, Surface& surface, Coded
                     bool vectorBits) {
     const ModeFrames f = selectFrames(job, bank);
     StreamRun run;
-    for (int i = 0; i < kFrameCount; ++i) {
-        int32_t bits = 0;
-        Picture& w = f.work[i];
-        if (i == 0) {
-            if (f.source) {
-                w.assign(f.source[0]);
-                bits = run.frameBits(w, f.windowed);
-            }
-        } else {
-            codeErrorFrame(f, i, job.step, kind, &run);
-            if (f.source) bits = run.levelBits(f.windowed);
-        }
+    int32_t bits = 0;
+    if (f.source) {
+        f.work[0].assign(f.source[0]);
+        bits = run.frameBits(f.work[0], f.windowed);
+        if (vectorBits) bits += motionVectorBits(f.field->frame(0));
+    }
+    writeBitsLabel(bank, 0, bits);
+    finishFrame(f, 0, surface, kEraseAtSecondFrame);
+    for (int i = 1; i < kFrameCount; ++i) {
+        bits = codeErrorFrame(f, i, job.step, kind, &run);
         if (vectorBits && f.source) bits += motionVectorBits(f.field->frame(i));
         writeBitsLabel(bank, i, bits);
-        finishFrame(f, i, surface, kEraseAtSecondFrame);
+        drawProgress(surface, i, kEraseAtSecondFrame);
     }
 }
 }  // namespace

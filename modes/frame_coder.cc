@@ -67,10 +67,6 @@ namespace {
 using Block = int16_t[kDctBlockSamples];
 alignas(16) constexpr Block kZeroBlock = {};
 
-// A 64-byte cache line holds the rows of four blocks; lines are fetched one line ahead.
-constexpr int kBlocksPerLine = 64 / (kDctSize * sizeof(int16_t));
-constexpr int kPrefetchAhead = kBlocksPerLine * kDctSize;
-
 // Quantizes and reconstructs one coefficient block in place with the inter rules; the levels
 // + 128, clipped, go to `shown` and the signed levels to `levels` when given. Returns whether
 // any level is non-zero.
@@ -105,38 +101,77 @@ private:
     InterQuantizer quantizer_;
 };
 
-// Stores the coded block at (x, y) of the output rows.
+// Where a block's prediction and displaced previous decoded block are read: in place when the
+// displaced block lies inside both pictures (rows lie back to back, so a row pointer and the
+// width address it), else gathered with edge extension into the two scratch blocks.
+struct BlockSources {
+    const int16_t* prediction;
+    ptrdiff_t predictionStride;
+    const int16_t* previous;
+    ptrdiff_t previousStride;
+};
+
+template <int kGridSize, bool kNeedsPrevious>
+[[gnu::always_inline]] inline BlockSources locateBlock(const FrameCodingInput& input, int gx,
+                                                       int gy, int x, int y, int16_t* prediction,
+                                                       int16_t* previous) {
+    const Picture& from = *input.predictFrom;
+    const Picture& to = *input.addTo;
+    if constexpr (kGridSize == kDctSize) {
+        const MotionVector v = input.vectors[gy * kBlockCols + gx];
+        const int64_t rx = int64_t{x} + v.dx;
+        const int64_t ry = int64_t{y} + v.dy;
+        const int32_t width = std::min(from.width, to.width);
+        const int32_t height = std::min(from.height, to.height);
+        if (rx >= 0 && ry >= 0 && rx + kDctSize <= width && ry + kDctSize <= height &&
+            from.width == to.width)
+            return {from.rows[ry] + rx, from.width, to.rows[ry] + rx, to.width};
+    }
+    predictBlockSized<kGridSize>(from, input.vectors, gx, gy, x, y, prediction);
+    if (!kNeedsPrevious) return {prediction, kDctSize, prediction, kDctSize};
+    predictBlockSized<kGridSize>(to, input.vectors, gx, gy, x, y, previous);
+    return {prediction, kDctSize, previous, kDctSize};
+}
+
+// Stores a coded block; a zero error stores what it adds to alone.
 template <CodedPicture kKind>
-inline void storeBlock(const BlockErrorKernels& k, const int16_t* error, const int16_t* previous,
-                       int x, int y, int16_t* const* rows) {
-    if constexpr (kKind == CodedPicture::decoded)
-        k.storeDecoded(error, previous, rows, x, y);
-    else if constexpr (kKind == CodedPicture::shiftedError)
-        k.storeShiftedError(error, rows, x, y);
-    else
-        k.storeClippedError(error, rows, x, y);
+inline void storeBlock(const BlockErrorKernels& k, const int16_t* error,
+                       const BlockSources& sources, int16_t* out, ptrdiff_t outStride) {
+    if constexpr (kKind == CodedPicture::decoded) {
+        if (error == kZeroBlock)
+            k.storeClipped(sources.previous, sources.previousStride, out, outStride);
+        else
+            k.storeDecoded(error, sources.previous, sources.previousStride, out, outStride);
+    } else if constexpr (kKind == CodedPicture::shiftedError) {
+        k.storeShiftedError(error, out, outStride);
+    } else {
+        k.storeClippedError(error, out, outStride);
+    }
 }
 
 template <CodedPicture kKind, int kGridSize>
 void codeArea(const FrameCodingInput& input, const FrameCodingOutput& output) {
     const BlockQuantizer quantizer(input.step, output.blockLevels != nullptr);
-    const int32_t deadZone = quantizer.deadZone();
+    // Steps <= 0 screen nothing; the screen's answer is then not used.
+    const int32_t deadZone = quantizer.screens() ? quantizer.deadZone() : 0;
     const DctBlockKernel forward = kernels().dct->forward;
     const DctBlockKernel inverse = kernels().dct->inverse;
-    const auto inDeadZone = kernels().deadZone->inDeadZone;
     const BlockErrorKernels& blockError = *kernels().blockError;
-    // The closed loop predicts from the picture it adds back to: one gather serves both.
-    const bool samePrediction = input.predictFrom == input.addTo;
     const int cols = areaBlockCols(input.windowed);
     const int rows = areaBlockRows(input.windowed);
     const int gridX = input.windowed ? kWindowX : 0;
     const int gridY = input.windowed ? kWindowY : 0;
+    // The closed loop predicts from the picture it adds back to: one read serves both.
+    const bool separatePrevious =
+        kKind == CodedPicture::decoded && input.predictFrom != input.addTo;
     // Row tables read once: stores into the output could otherwise alias them.
     int16_t* const* const outRows = output.picture->rows;
+    const ptrdiff_t outStride = output.picture->width;
     int16_t* const* const levelRows = output.levels ? output.levels->rows : nullptr;
     const int16_t* const* const sourceRows = input.source->rows;
-    const int16_t* const* const predictRows = input.predictFrom->rows;
-    const int16_t* const* const addRows = input.addTo->rows;
+    const ptrdiff_t sourceStride = input.source->width;
+    int32_t* const counts = output.levelCounts;
+    const bool showsLevels = levelRows || counts;
     alignas(16) Block prediction, previous, error, shownBlock;
     for (int by = 0; by < rows; ++by) {
         for (int bx = 0; bx < cols; ++bx) {
@@ -144,32 +179,27 @@ void codeArea(const FrameCodingInput& input, const FrameCodingOutput& output) {
             const int y = areaBlockY(input.windowed, by);
             const int gx = (x - gridX) / kGridSize, gy = (y - gridY) / kGridSize;
             const int block = by * cols + bx;
-            predictBlockSized<kGridSize>(*input.predictFrom, input.vectors, gx, gy, x, y,
-                                         prediction);
-            // Eight rows of five pictures are more streams than the hardware prefetcher
-            // follows: ask for the cache lines of the blocks ahead.
-            if (bx % kBlocksPerLine == 0) {
-                const int ahead = std::min(x + kPrefetchAhead, kCanvasWidth - 1);
-                for (int r = 0; r < kDctSize; ++r) {
-                    __builtin_prefetch(sourceRows[y + r] + ahead);
-                    __builtin_prefetch(predictRows[y + r] + ahead);
-                    __builtin_prefetch(addRows[y + r] + ahead);
-                    __builtin_prefetch(outRows[y + r] + ahead, 1);
-                }
-            }
-            blockError.formError(sourceRows, x, y, prediction, error);
+            const BlockSources sources =
+                separatePrevious
+                    ? locateBlock<kGridSize, true>(input, gx, gy, x, y, prediction, previous)
+                    : locateBlock<kGridSize, false>(input, gx, gy, x, y, prediction, previous);
+            const bool inDeadZone =
+                blockError.formError(sourceRows[y] + x, sourceStride, sources.prediction,
+                                     sources.predictionStride, deadZone, error);
+            const bool screened = quantizer.screens() && inDeadZone;
+            if (output.screened) output.screened[block] = screened;
             int16_t* signedLevels =
                 output.blockLevels ? output.blockLevels + block * kDctBlockSamples : nullptr;
-            const bool screened = quantizer.screens() && inDeadZone(error, kDctSize, deadZone);
-            if (output.screened) output.screened[block] = screened;
             bool any = false;
             if (screened) {
                 if (signedLevels) std::memset(signedLevels, 0, sizeof(Block));
-                if (output.levels)
+                if (levelRows)
                     std::fill(std::begin(shownBlock), std::end(shownBlock), int16_t{128});
+                if (counts) counts[128] += kDctBlockSamples;
             } else {
                 forward(error, kDctSize, error, kDctSize);
-                any = quantizer.apply(error, output.levels ? shownBlock : nullptr, signedLevels);
+                any = quantizer.apply(error, showsLevels ? shownBlock : nullptr, signedLevels);
+                if (counts) blockError.countShown(shownBlock, counts);
                 // All levels 0: every reconstruction is 0, and so is its inverse transform.
                 if (any) inverse(error, kDctSize, error, kDctSize);
             }
@@ -178,12 +208,14 @@ void codeArea(const FrameCodingInput& input, const FrameCodingOutput& output) {
                     std::memcpy(levelRows[y - gridY + r] + x - gridX, shownBlock + kDctSize * r,
                                 kDctSize * sizeof(int16_t));
             }
-            const int16_t* add = prediction;
-            if (kKind == CodedPicture::decoded && !samePrediction) {
-                predictBlockSized<kGridSize>(*input.addTo, input.vectors, gx, gy, x, y, previous);
-                add = previous;
-            }
-            storeBlock<kKind>(blockError, any ? error : kZeroBlock, add, x, y, outRows);
+            storeBlock<kKind>(blockError, any ? error : kZeroBlock, sources, outRows[y] + x,
+                              outStride);
+        }
+        // The band's rows, whole, while they are in cache.
+        if (output.display) {
+            const int y = areaBlockY(input.windowed, by);
+            kernels().picture->copyUncached(output.display->rows[y], outRows[y],
+                                            kDctSize * output.picture->width);
         }
     }
 }

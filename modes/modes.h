@@ -84,6 +84,10 @@ struct FrameCodingOutput {
     Picture* levels = nullptr;  // area-sized (352x288 or 176x144): level + 128, clipped to 0..255
     int16_t* blockLevels = nullptr;  // 64 signed levels (row-major) per area block, raster order
     uint8_t* screened = nullptr;     // per area block: 1 when coded as zero without a transform
+    // 256 bins, added to: how many of the area's samples show each level + 128 (clipped).
+    int32_t* levelCounts = nullptr;
+    // When given (352x288), receives the rows of `picture` that hold the coded area, whole.
+    Picture* display = nullptr;
 };
 
 // Codes the frame's prediction error block by block over its area, with the results of the

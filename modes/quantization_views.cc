@@ -9,13 +9,11 @@ namespace tarnel {
 namespace {
 void runQuantized(const ModeJob& job, FrameBank& bank, Surface& surface, CodedPicture kind) {
     const ModeFrames f = selectFrames(job, bank);
-    for (int i = 0; i < kFrameCount; ++i) {
-        if (i == 0) {
-            if (f.source) f.work[0].assign(f.source[0]);
-        } else {
-            codeErrorFrame(f, i, job.step, kind, nullptr);
-        }
-        finishFrame(f, i, surface, kEraseAtSecondFrame);
+    if (f.source) f.work[0].assign(f.source[0]);
+    finishFrame(f, 0, surface, kEraseAtSecondFrame);
+    for (int i = 1; i < kFrameCount; ++i) {
+        codeErrorFrame(f, i, job.step, kind, nullptr);
+        drawProgress(surface, i, kEraseAtSecondFrame);
     }
 }
 }  // namespace

@@ -1,6 +1,7 @@
 // The prediction error of a frame, and its transform coding as a decoder reconstructs it.
 #include <algorithm>
 
+#include "kernels/kernels.h"
 #include "modes/error_coder.h"
 #include "modes/frame_loop.h"
 #include "modes/stream_run.h"
@@ -21,6 +22,14 @@ void fillOutsideWindow(Picture& picture, int16_t value) {
                         value);
         }
     }
+}
+
+// Every row above and below the window := value.
+void fillAroundWindowRows(Picture& picture, int16_t value) {
+    const PictureKernels& k = *kernels().picture;
+    k.fill(picture.rows[0], kWindowY * kCanvasWidth, value);
+    const int below = kWindowY + kWindowHeight;
+    k.fill(picture.rows[below], (kCanvasHeight - below) * kCanvasWidth, value);
 }
 
 // The whole-picture passes after the error coding: the add-back (with a field), the shift and
@@ -49,21 +58,31 @@ void reconstructError(Picture& picture, int16_t step, Picture* levels) {
     errorCoder()(picture, step, levels);
 }
 
-void codeErrorFrame(const ModeFrames& f, int i, int16_t step, CodedPicture kind, StreamRun* run) {
+int32_t codeErrorFrame(const ModeFrames& f, int i, int16_t step, CodedPicture kind,
+                       StreamRun* run) {
     Picture& w = f.work[i];
+    Picture* display = f.target ? &f.target[i] : nullptr;
     if (!f.source || referenceKernelsOnly()) {
         formPredictionError(f, i);
         const bool counted = run && f.source;
         reconstructError(w, step, counted ? run->canvasLevels() : nullptr);
         if (counted && f.windowed) run->windowFromCanvas();
         finishWholePicture(f, i, kind);
-        return;
+        if (display) display->assign(w);
+        return counted ? run->levelBits(f.windowed) : 0;
     }
+    // The bank keeps basket's frames 0 outside the window, and a zero error codes to zero.
+    // Filled first: the pass copies the window's rows whole to the display.
+    const int16_t outside = kind == CodedPicture::decoded ? 0 : 128;
+    if (f.windowed) fillOutsideWindow(w, outside);
     const FrameCodingInput input{&f.source[i],      &f.source[i - 1], &f.work[i - 1],
                                  f.field->frame(i), f.windowed,       step};
-    codeFrame(input, kind, {&w, run ? run->areaLevels(f.windowed) : nullptr});
-    // The bank keeps basket's frames 0 outside the window, and a zero error codes to zero.
-    if (f.windowed) fillOutsideWindow(w, kind == CodedPicture::decoded ? 0 : 128);
+    FrameCodingOutput output{&w};
+    output.display = display;
+    if (run) output.levelCounts = run->clearedLevelCounts();
+    codeFrame(input, kind, output);
+    if (display && f.windowed) fillAroundWindowRows(*display, outside);
+    return run ? run->countedLevelBits() : 0;
 }
 
 }  // namespace tarnel

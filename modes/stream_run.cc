@@ -39,6 +39,11 @@ int32_t StreamRun::frameBits(const Picture& frame, bool windowed) {
     return huffmanBits(window_);
 }
 
+int32_t* StreamRun::clearedLevelCounts() {
+    std::fill(std::begin(levelCounts_), std::end(levelCounts_), 0);
+    return levelCounts_;
+}
+
 void StreamRun::windowFromCanvas() {
     for (int y = 0; y < kWindowHeight; ++y)
         std::copy_n(levels_.rows[kWindowY + y] + kWindowX, kWindowWidth, window_.rows[y]);

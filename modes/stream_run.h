@@ -36,8 +36,16 @@ public:
     Picture* canvasLevels() { return &levels_; }
     void windowFromCanvas();
 
+    // The levels + 128 of a frame counted by value while the block-wise pass codes it, and
+    // their Huffman bits (those of levelBits on the same levels).
+    int32_t* clearedLevelCounts();
+    int32_t countedLevelBits() { return bits_.fromCounts(levelCounts_, kLevelBins); }
+
 private:
+    static constexpr size_t kLevelBins = 256;  // shown levels are clipped to 0..255
+
     HuffmanBits bits_;
+    int32_t levelCounts_[kLevelBins];
     ValueHistogram lengthHistogram_;  // the storage of valueLengths
     std::vector<int32_t> lengthCounts_;
     std::vector<int32_t> lengthValues_;
@@ -46,11 +54,12 @@ private:
     Picture window_;  // 176x144: the part of a canvas picture inside the window
 };
 
-// Frame i >= 1 of modes 5, 6, 8 and 9: W[i] := the prediction error of frame i coded with
-// `step` and stored as `kind`, with the levels in run->areaLevels when a run is given. With a
-// sequence and the fast kernels this is the one block-wise pass; otherwise the whole-picture
-// passes run (the reference, and a selection without a sequence, which adds nothing back).
-void codeErrorFrame(const ModeFrames& frames, int frame, int16_t step, CodedPicture kind,
-                    StreamRun* run);
+// Frame i >= 1 of modes 5, 6, 8 and 9: W[i] and the target's frame i (if any) := the prediction
+// error of frame i coded with `step` and stored as `kind`. With a run, returns the Huffman bits of
+// the frame's levels (0 without a sequence); without one, 0. With a sequence and the fast kernels
+// this is the one block-wise pass; otherwise the whole-picture passes run (the reference, and a
+// selection without a sequence, which adds nothing back).
+int32_t codeErrorFrame(const ModeFrames& frames, int frame, int16_t step, CodedPicture kind,
+                       StreamRun* run);
 
 }  // namespace tarnel

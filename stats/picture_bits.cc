@@ -11,6 +11,21 @@ int32_t HuffmanBits::flat(const Picture& picture) {
     for (const int32_t count : histogram_.counts) {
         if (count != 0) counts_.push_back(count);
     }
+    return bitsOfCounts(static_cast<int32_t>(picture.samples()));
+}
+
+int32_t HuffmanBits::fromCounts(const int32_t* counts, size_t bins) {
+    counts_.clear();
+    int32_t total = 0;
+    for (size_t k = 0; k < bins; ++k) {
+        if (counts[k] == 0) continue;
+        counts_.push_back(counts[k]);
+        total += counts[k];
+    }
+    return bitsOfCounts(total);
+}
+
+int32_t HuffmanBits::bitsOfCounts(int32_t total) {
     const int32_t n = static_cast<int32_t>(counts_.size());
     if (n == 0) {
         // What VlcTable::Create says of an empty source.
@@ -18,7 +33,6 @@ int32_t HuffmanBits::flat(const Picture& picture) {
         return 0;
     }
     if (n == 1) return 0;
-    const int32_t total = static_cast<int32_t>(picture.samples());
     const int32_t* lengths = lengths_.build(n, counts_.data(), total);
     int32_t bits = 0;
     for (int32_t i = 0; i < n; ++i) bits += lengths[i] * counts_[static_cast<size_t>(i)];

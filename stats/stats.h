@@ -6,6 +6,7 @@
 // error unless a host replaces it, and the operation returns a neutral value.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -195,8 +196,14 @@ public:
     int32_t flat(const Picture& picture);
     // The definition: one Add per sample, the code table, and the count of each entry's vector.
     int32_t withTable(const Picture& picture);
+    // The same from a histogram already counted: counts[k] samples of value k, k < bins; equal
+    // to flat() of any picture with these counts.
+    int32_t fromCounts(const int32_t* counts, size_t bins);
 
 private:
+    // Σ length × count over counts_, the nonzero bins of `total` samples.
+    int32_t bitsOfCounts(int32_t total);
+
     ValueHistogram histogram_;
     std::vector<int32_t> counts_;  // the histogram's nonzero bins in ascending value order
     HuffmanLengths lengths_;

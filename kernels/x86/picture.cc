@@ -3,6 +3,7 @@
 // instructions. Tails shorter than a vector go to the reference kernels.
 #include <emmintrin.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "kernels/compensate_frame.h"
@@ -15,6 +16,27 @@ namespace {
 // A block copy; memcpy is the fastest one the platform has. Copying onto itself is a no-op.
 void copyFast(int16_t* dst, const int16_t* src, int32_t count) {
     if (dst != src) std::memcpy(dst, src, size_t(count) * sizeof(int16_t));
+}
+
+// Streaming stores need 16-byte alignment: the samples before the first aligned one, and the
+// tail, are copied plainly.
+void copyUncachedSse2(int16_t* dst, const int16_t* src, int32_t count) {
+    int32_t i = 0;
+    while (i < count && reinterpret_cast<uintptr_t>(dst + i) % sizeof(__m128i) != 0) {
+        dst[i] = src[i];
+        ++i;
+    }
+    for (; i + 16 <= count; i += 16) {
+        const auto* q = reinterpret_cast<const __m128i*>(src + i);
+        auto* p = reinterpret_cast<__m128i*>(dst + i);
+        const __m128i a = _mm_loadu_si128(q);
+        const __m128i b = _mm_loadu_si128(q + 1);
+        _mm_stream_si128(p, a);
+        _mm_stream_si128(p + 1, b);
+    }
+    // Streamed stores are weakly ordered: the fence makes the copy whole for any later reader.
+    _mm_sfence();
+    kPictureReference.copy(dst + i, src + i, count - i);
 }
 
 // 16 samples per step: two vectors keep both load and store ports busy.
@@ -136,7 +158,7 @@ void clipSse2(int16_t* dst, const int16_t* src, int32_t count, int16_t low, int1
 
 }  // namespace
 
-const PictureKernels kPictureSse2{copyFast,     fillSse2, addConstantSse2,
-                                  subtractSse2, clipSse2, compensateSse2};
+const PictureKernels kPictureSse2{copyFast, fillSse2,       addConstantSse2, subtractSse2,
+                                  clipSse2, compensateSse2, copyUncachedSse2};
 
 }  // namespace tarnel

@@ -97,6 +97,10 @@ Failure checkPicture(const PictureKernels& ref, const PictureKernels& k, std::mt
             ref.copy(a.data() + offset, other.data(), count);
             k.copy(b.data() + offset, other.data(), count);
             if (Failure f = differs(a, b, "copy" + at)) return f;
+            a = b = input;
+            ref.copyUncached(a.data() + offset, other.data() + 1 - offset, count);
+            k.copyUncached(b.data() + offset, other.data() + 1 - offset, count);
+            if (Failure f = differs(a, b, "copyUncached" + at)) return f;
         }
     }
 
@@ -485,52 +489,70 @@ Failure checkHistogram(const HistogramKernels& ref, const HistogramKernels& k, s
 
 // ---- block error ----------------------------------------------------------------------------
 
-// A picture of kRows rows of kWidth samples, each row its own allocation, as a row table.
-struct Rows {
-    static constexpr int kWidth = 27, kRows = 11;
-    std::vector<std::vector<int16_t>> samples;
-    std::vector<int16_t*> table;
-    explicit Rows(const std::vector<int16_t>& fill) : samples(kRows), table(kRows) {
-        for (int r = 0; r < kRows; ++r) {
-            samples[r].assign(fill.begin() + r * kWidth, fill.begin() + (r + 1) * kWidth);
-            table[r] = samples[r].data();
-        }
-    }
-    std::vector<int16_t> all() const {
-        std::vector<int16_t> v;
-        for (const auto& row : samples) v.insert(v.end(), row.begin(), row.end());
-        return v;
-    }
-};
+// Errors of every size against each limit: the screen's answer must flip where the reference's
+// does.
+std::vector<int16_t> errorSamples(std::mt19937& rng, size_t count) {
+    const int amplitudes[] = {1, 3, 12, 200, 4000, 32768};
+    const int amplitude = amplitudes[rng() % std::size(amplitudes)];
+    if (rng() % 4 == 0) return samples(rng, count);
+    std::vector<int16_t> v(count);
+    for (auto& s : v)
+        s = int16_t(std::clamp(int(rng() % (2 * amplitude + 1)) - amplitude, -32768, 32767));
+    return v;
+}
 
-// The whole picture is compared after each store: a store must touch its block alone.
+// Blocks lie in pictures of an odd width, so rows are unaligned and not back to back; the
+// whole picture is compared after each store: a store must touch its block alone.
 Failure checkBlockError(const BlockErrorKernels& ref, const BlockErrorKernels& k,
                         std::mt19937& rng) {
-    constexpr int kArea = Rows::kWidth * Rows::kRows;
-    alignas(16) int16_t error[64], previous[64], prediction[64], expected[64], actual[64];
-    for (int trial = 0; trial < 300; ++trial) {
-        const std::vector<int16_t> picture = samples(rng, kArea), blocks = samples(rng, 192);
-        std::copy(blocks.begin(), blocks.begin() + 64, error);
-        std::copy(blocks.begin() + 64, blocks.begin() + 128, previous);
-        std::copy(blocks.begin() + 128, blocks.end(), prediction);
-        // Any offset a block fits at, aligned or not.
-        const int x = int(rng() % (Rows::kWidth - 7)), y = int(rng() % (Rows::kRows - 7));
+    constexpr int kWidth = 27, kRows = 11;
+    constexpr int32_t kLimits[] = {0, 1, 7, 23, 24, 95, 1000, 11583, kDeadZoneScreenLimit};
+    alignas(16) int16_t error[64], expected[64], actual[64], shown[64];
+    for (int trial = 0; trial < 3000; ++trial) {
+        const std::vector<int16_t> picture = samples(rng, kWidth * kRows);
+        const std::vector<int16_t> other = errorSamples(rng, kWidth * kRows);
+        std::copy_n(samples(rng, 64).begin(), 64, error);
+        const int x = int(rng() % (kWidth - 7)), y = int(rng() % (kRows - 7));
+        const int px = int(rng() % (kWidth - 7)), py = int(rng() % (kRows - 7));
         const std::string at = " at " + std::to_string(x) + "," + std::to_string(y);
-        Rows source(picture);
-        ref.formError(source.table.data(), x, y, prediction, expected);
-        k.formError(source.table.data(), x, y, prediction, actual);
+        // The prediction is the source less a small error, so blocks near each limit occur.
+        std::vector<int16_t> predicted = picture;
+        for (size_t i = 0; i < picture.size(); ++i) predicted[i] = int16_t(picture[i] - other[i]);
+        const int16_t* source = picture.data() + y * kWidth + x;
+        const int16_t* prediction =
+            predicted.data() + (trial % 2 ? y * kWidth + x : py * kWidth + px);
+        const int32_t limit = kLimits[trial % std::size(kLimits)];
+        const bool inA = ref.formError(source, kWidth, prediction, kWidth, limit, expected);
+        const bool inB = k.formError(source, kWidth, prediction, kWidth, limit, actual);
         if (!std::equal(std::begin(expected), std::end(expected), std::begin(actual)))
             return {"formError" + at};
-        Rows a(picture), b(picture);
-        ref.storeDecoded(error, previous, a.table.data(), x, y);
-        k.storeDecoded(error, previous, b.table.data(), x, y);
-        if (Failure f = differs(a.all(), b.all(), "storeDecoded" + at)) return f;
-        ref.storeShiftedError(error, a.table.data(), x, y);
-        k.storeShiftedError(error, b.table.data(), x, y);
-        if (Failure f = differs(a.all(), b.all(), "storeShiftedError" + at)) return f;
-        ref.storeClippedError(error, a.table.data(), x, y);
-        k.storeClippedError(error, b.table.data(), x, y);
-        if (Failure f = differs(a.all(), b.all(), "storeClippedError" + at)) return f;
+        if (inA != inB) return {"formError's answer" + at + " limit " + std::to_string(limit)};
+        const int16_t* previous = picture.data() + py * kWidth + px;
+        std::vector<int16_t> a = other, b = other;
+        const size_t out = size_t(y) * kWidth + x;
+        ref.storeDecoded(error, previous, kWidth, a.data() + out, kWidth);
+        k.storeDecoded(error, previous, kWidth, b.data() + out, kWidth);
+        if (Failure f = differs(a, b, "storeDecoded" + at)) return f;
+        a = b = other;
+        ref.storeClipped(previous, kWidth, a.data() + out, kWidth);
+        k.storeClipped(previous, kWidth, b.data() + out, kWidth);
+        if (Failure f = differs(a, b, "storeClipped" + at)) return f;
+        a = b = other;
+        ref.storeShiftedError(error, a.data() + out, kWidth);
+        k.storeShiftedError(error, b.data() + out, kWidth);
+        if (Failure f = differs(a, b, "storeShiftedError" + at)) return f;
+        a = b = other;
+        ref.storeClippedError(error, a.data() + out, kWidth);
+        k.storeClippedError(error, b.data() + out, kWidth);
+        if (Failure f = differs(a, b, "storeClippedError" + at)) return f;
+        // Shown levels: mostly 128, a few rows with others, now and then any byte at all.
+        const int others = int(rng() % 5) == 0 ? 64 : int(rng() % 6);
+        std::fill(std::begin(shown), std::end(shown), int16_t(128));
+        for (int n = 0; n < others; ++n) shown[rng() % 64] = int16_t(rng() % 256);
+        std::vector<int32_t> countsA(256, 3), countsB(256, 3);
+        ref.countShown(shown, countsA.data());
+        k.countShown(shown, countsB.data());
+        if (Failure f = differs(countsA, countsB, "countShown")) return f;
     }
     return {};
 }
@@ -654,18 +676,25 @@ std::vector<Family> families(Workload& w) {
                                      std::vector<int16_t> bytes(w.luma.begin(), w.luma.end());
                                      k.countLowBytes(bytes.data(), bytes.size(), counts);
                                  }),
-        family<BlockErrorKernels>(
-            "blockError", &KernelSet::blockError, checkBlockError,
-            [&w](const BlockErrorKernels& k) {
-                alignas(16) int16_t error[64], prediction[64];
-                std::copy(w.other.begin(), w.other.begin() + 64, prediction);
-                for (int y = 0; y < kCanvasHeight; y += 8) {
-                    for (int x = 0; x < kCanvasWidth; x += 8) {
-                        k.formError(w.reference.rows, x, y, prediction, error);
-                        k.storeDecoded(error, prediction, w.destination.rows, x, y);
-                    }
-                }
-            }),
+        family<BlockErrorKernels>("blockError", &KernelSet::blockError, checkBlockError,
+                                  [&w](const BlockErrorKernels& k) {
+                                      alignas(16) int16_t error[64];
+                                      const int16_t* source = w.reference.data();
+                                      const int16_t* prediction = w.other.data();
+                                      int16_t* out = w.destination.data();
+                                      int inside = 0;
+                                      for (int y = 0; y < kCanvasHeight; y += 8) {
+                                          for (int x = 0; x < kCanvasWidth; x += 8) {
+                                              const int at = y * kCanvasWidth + x;
+                                              inside += k.formError(source + at, kCanvasWidth,
+                                                                    prediction + at, kCanvasWidth,
+                                                                    23, error);
+                                              k.storeDecoded(error, prediction + at, kCanvasWidth,
+                                                             out + at, kCanvasWidth);
+                                          }
+                                      }
+                                      w.scratch[0] = int16_t(inside);
+                                  }),
     };
 }
 

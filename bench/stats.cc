@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <vector>
 
 #include "kernels/kernels.h"
 #include "material/sizes.h"
@@ -100,50 +101,63 @@ void PlainHistogram(benchmark::State& state) {
 
 using Clock = std::chrono::steady_clock;
 
-double microseconds(Clock::duration time, double runs) {
-    return std::chrono::duration<double, std::micro>(time).count() / runs;
+// Each pass's time, in microseconds; read as the median, which a pass preempted on a shared
+// machine does not move.
+struct PassTimes {
+    std::vector<double> histogram, bits;
+    static double median(std::vector<double>& t) {
+        std::nth_element(t.begin(), t.begin() + t.size() / 2, t.end());
+        return t[t.size() / 2];
+    }
+};
+
+double microseconds(Clock::duration time) {
+    return std::chrono::duration<double, std::micro>(time).count();
 }
 
-// The plain histogram's time and the bits' time on one picture, added to the totals.
-void timeBoth(const Picture& p, HuffmanBits& bits, Clock::duration& histogramTime,
-              Clock::duration& bitsTime) {
+// Times the plain histogram and the bits on one picture, one after the other.
+void timeBoth(const Picture& p, HuffmanBits& bits, PassTimes& times) {
     const auto start = Clock::now();
     plainHistogram(p);
     const auto middle = Clock::now();
     benchmark::DoNotOptimize(bits.flat(p));
-    histogramTime += middle - start;
-    bitsTime += Clock::now() - middle;
+    const auto end = Clock::now();
+    times.histogram.push_back(microseconds(middle - start));
+    times.bits.push_back(microseconds(end - middle));
 }
 
 void HuffmanBitsOverHistogram(benchmark::State& state) {
     const int content = static_cast<int>(state.range(0));
     const Picture& p = picture(content);
     HuffmanBits bits;
-    Clock::duration histogramTime{}, bitsTime{};
-    for (auto _ : state) timeBoth(p, bits, histogramTime, bitsTime);
-    const double n = static_cast<double>(state.iterations());
-    state.counters["histogram_us"] = microseconds(histogramTime, n);
-    state.counters["bits_us"] = microseconds(bitsTime, n);
-    state.counters["ratio"] =
-        static_cast<double>(bitsTime.count()) / static_cast<double>(histogramTime.count());
+    PassTimes times;
+    for (auto _ : state) timeBoth(p, bits, times);
+    const double histogramUs = PassTimes::median(times.histogram);
+    const double bitsUs = PassTimes::median(times.bits);
+    state.counters["histogram_us"] = histogramUs;
+    state.counters["bits_us"] = bitsUs;
+    state.counters["ratio"] = bitsUs / histogramUs;
     state.SetLabel(kContentNames[content]);
 }
 
 void HuffmanBitsAcrossClasses(benchmark::State& state) {
     HuffmanBits bits;
-    Clock::duration histogramTime[contents]{}, bitsTime[contents]{};
+    PassTimes times[contents];
     for (auto _ : state) {
-        for (int c = 0; c < contents; ++c)
-            timeBoth(picture(c), bits, histogramTime[c], bitsTime[c]);
+        for (int c = 0; c < contents; ++c) {
+            // The pictures together outgrow L2: read each one once untimed, so that neither
+            // side pays for bringing it in.
+            plainHistogram(picture(c));
+            timeBoth(picture(c), bits, times[c]);
+        }
     }
-    const double n = static_cast<double>(state.iterations());
     double fastest = 1e30, slowest = 0, ratio = 0, dominatedRatio = 0;
     for (int c = 0; c < contents; ++c) {
-        const double us = microseconds(bitsTime[c], n);
+        const double us = PassTimes::median(times[c].bits);
         fastest = std::min(fastest, us);
         slowest = std::max(slowest, us);
         double& largest = dominated(c) ? dominatedRatio : ratio;
-        largest = std::max(largest, us / microseconds(histogramTime[c], n));
+        largest = std::max(largest, us / PassTimes::median(times[c].histogram));
     }
     state.counters["fastest_us"] = fastest;
     state.counters["slowest_us"] = slowest;
@@ -151,6 +165,22 @@ void HuffmanBitsAcrossClasses(benchmark::State& state) {
     // The largest ratio over the classes without a dominant value, and over those with one.
     state.counters["ratio"] = ratio;
     state.counters["dominated_ratio"] = dominatedRatio;
+}
+
+// The code lengths alone, from a histogram already counted (as the block-wise coder hands
+// over its levels' counts).
+void HuffmanLengthsBuild(benchmark::State& state) {
+    const Picture& p = picture(static_cast<int>(state.range(0)));
+    ValueHistogram histogram;
+    countPictureValues(p, histogram);
+    std::vector<int32_t> counts;
+    for (const int32_t count : histogram.counts)
+        if (count != 0) counts.push_back(count);
+    HuffmanLengths lengths;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lengths.build(static_cast<int32_t>(counts.size()), counts.data(),
+                                               static_cast<int32_t>(p.samples())));
+    state.SetLabel(std::to_string(counts.size()) + " values");
 }
 
 template <int32_t (*count)(StatTree&, int32_t, const Picture* const*)>
@@ -189,6 +219,7 @@ void HuffmanCode(benchmark::State& state) {
 BENCHMARK(PlainHistogram)->Arg(natural)->Arg(ramp)->Arg(oneValue)->Arg(noise);
 BENCHMARK(HuffmanBitsOverHistogram)->DenseRange(natural, contents - 1);
 BENCHMARK(HuffmanBitsAcrossClasses);
+BENCHMARK(HuffmanLengthsBuild)->Arg(natural)->Arg(noise)->Arg(levels);
 BENCHMARK(CountAndCreate<CountPictureVectors>)->Arg(natural)->Arg(ramp)->Arg(oneValue)->Arg(noise);
 BENCHMARK(CountAndCreate<countPictureVectorsReference>)
     ->Arg(natural)

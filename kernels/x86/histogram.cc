@@ -10,7 +10,7 @@
 namespace tarnel {
 namespace {
 
-// countLowBytes spreads samples over sixteen tables of 256 bins (16 KB, within L1
+// countLowBytes spreads samples over sixteen tables of 256 bins (17 KB, within L1
 // beside the samples). A run of one value, a flat picture or the zeros of quantized levels,
 // then makes sixteen chains of increments, one bin each, each taken only every sixteenth
 // sample, so no increment waits on the store of the one before it: the time per sample is

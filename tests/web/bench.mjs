@@ -52,11 +52,15 @@ function nativeModeTime(command) {
 // The demonstration page from a fresh browser context with its cache off: the time from
 // navigation until every element's `ready` has resolved, and the bytes transferred for the
 // page (what went over the wire, compressed where the server compressed it). Medians of 7.
+// Beside it, where the time goes: the page's first paint (its layout on the main thread comes
+// before the core can be instantiated) and DOMContentLoaded (the page's script has run).
 async function pageLoad() {
   const site = await serve();
   const browser = await launchBrowser();
   const times = [];
   const bytes = [];
+  const firstPaints = [];
+  const contentLoaded = [];
   try {
     for (let i = 0; i < 7; i++) {
       const context = await browser.newContext();
@@ -81,6 +85,12 @@ async function pageLoad() {
       await page.goto(site.url);
       times.push(await page.evaluate(() => window.allReady));
       await page.waitForLoadState('networkidle');
+      const marks = await page.evaluate(() => ({
+        firstPaint: performance.getEntriesByName('first-contentful-paint')[0]?.startTime ?? NaN,
+        contentLoaded: performance.getEntriesByType('navigation')[0].domContentLoadedEventStart,
+      }));
+      firstPaints.push(marks.firstPaint);
+      contentLoaded.push(marks.contentLoaded);
       bytes.push(transferred);
       await context.close();
     }
@@ -88,7 +98,10 @@ async function pageLoad() {
     await browser.close();
     site.server.close();
   }
-  return { ready: median(times), readySpread: [Math.min(...times), Math.max(...times)], bytes: median(bytes) };
+  return {
+    ready: median(times), readySpread: [Math.min(...times), Math.max(...times)], bytes: median(bytes),
+    firstPaint: median(firstPaints), contentLoaded: median(contentLoaded),
+  };
 }
 
 // On the page, in chromium: a new step of mode 9 on claire from the Run click to its first
@@ -221,7 +234,8 @@ for (const [name, sequence] of [['claire', 2], ['basket', 3]]) {
 const load = await pageLoad();
 console.log(
   `page: navigation to every element ready ${load.ready.toFixed(0)} ms (median of 7, ` +
-    `${load.readySpread[0].toFixed(0)}-${load.readySpread[1].toFixed(0)}), ${load.bytes} bytes transferred`,
+    `${load.readySpread[0].toFixed(0)}-${load.readySpread[1].toFixed(0)}), ${load.bytes} bytes transferred; ` +
+    `first paint ${load.firstPaint.toFixed(0)} ms, DOMContentLoaded ${load.contentLoaded.toFixed(0)} ms`,
 );
 const answers = await pageAnswerTimes();
 console.log(`page: a new step of mode 9 on claire to its first frame (median of 5): ${answers.run.toFixed(0)} ms`);

@@ -1,11 +1,13 @@
 // The nine modes over the 25 frames of each sequence, a sequence's first use, and the two
-// yardsticks the modes are measured against: the forward and inverse transforms of 24 frames
-// (the irreducible work of the stream estimate) and copying 25 pictures twice (the irreducible
-// work of the views). The Huffman estimate is timed on pictures of very different statistics.
+// yardsticks the modes are measured against: the transforms mode 9 performs on claire (the
+// irreducible work of the stream estimate) and copying 25 pictures twice (the irreducible work
+// of the views). The Huffman estimate is timed on pictures of very different statistics.
 #include "modes/modes.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <random>
 #include <string_view>
@@ -13,6 +15,7 @@
 
 #include "material/material.h"
 #include "modes/error_coder.h"
+#include "modes/frame_coder.h"
 #include "modes/frame_loop.h"
 #include "modes/stream_run.h"
 #include "platform/recording.h"
@@ -69,19 +72,106 @@ void BM_FirstUseOfSequence(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstUseOfSequence)->DenseRange(1, 3)->ArgName("seq")->Unit(benchmark::kMillisecond);
 
-// Forward and inverse transform of frames 1..24 of "claire", and nothing else.
-void BM_Transforms24(benchmark::State& state) {
-    FrameBank& b = bank();
-    Picture scratch(kCanvasWidth, kCanvasHeight);
-    for (auto _ : state) {
+// The transforms mode 9 performs on claire at step 8, found once by coding its 24 predicted
+// frames as the mode does: the forward transform of each block the dead-zone screen passes,
+// and the inverse of each of those with a non-zero level. Their inputs lie back to back.
+struct Mode9Transforms {
+    std::vector<int16_t> forwardInputs;  // 64 samples per block: its prediction error
+    std::vector<int16_t> inverseInputs;  // 64 per block: its reconstructed coefficients
+    static constexpr int16_t kStep = 8;
+
+    Mode9Transforms() {
+        FrameBank& b = bank();
+        const Picture* source = b.sourceFrames(kCifSequence);
+        const MotionField& field = *b.motionField(kCifSequence);
+        Picture decoded[2] = {{kCanvasWidth, kCanvasHeight}, {kCanvasWidth, kCanvasHeight}};
+        decoded[0].assign(source[0]);
+        std::vector<uint8_t> screened(areaBlocks(false));
+        std::vector<int16_t> levels(areaBlocks(false) * kDctBlockSamples);
+        const DctKernels& dct = *kernels().dct;
         for (int i = 1; i < kFrameCount; ++i) {
-            forwardDct(scratch, &b.sourceFrames(kCifSequence)[i]);
-            inverseDct(scratch);
+            const Picture& previous = decoded[(i - 1) % 2];
+            const FrameCodingInput input{&source[i],     &source[i - 1], &previous,
+                                         field.frame(i), false,          kStep};
+            codeFrame(input, CodedPicture::decoded,
+                      {&decoded[i % 2], nullptr, levels.data(), screened.data()});
+            for (int block = 0; block < areaBlocks(false); ++block) {
+                if (screened[block]) continue;
+                const int x = areaBlockX(false, block % areaBlockCols(false));
+                const int y = areaBlockY(false, block / areaBlockCols(false));
+                int16_t error[kDctBlockSamples];
+                predictBlock(source[i - 1], field.frame(i), kCanvasGrid, x, y, error);
+                for (int k = 0; k < kDctBlockSamples; ++k)
+                    error[k] =
+                        int16_t(source[i].rows[y + k / kDctSize][x + k % kDctSize] - error[k]);
+                forwardInputs.insert(forwardInputs.end(), error, error + kDctBlockSamples);
+                const int16_t* blockLevels = levels.data() + block * kDctBlockSamples;
+                if (std::all_of(blockLevels, blockLevels + kDctBlockSamples,
+                                [](int16_t l) { return l == 0; }))
+                    continue;
+                dct.forward(error, kDctSize, error, kDctSize);
+                quantizeBlock(kStep, BlockCoding::inter, error);
+                dequantizeBlock(kStep, BlockCoding::inter, error);
+                inverseInputs.insert(inverseInputs.end(), error, error + kDctBlockSamples);
+            }
         }
-        benchmark::DoNotOptimize(scratch.data());
     }
+    int64_t forwardCount() const { return int64_t(forwardInputs.size()) / kDctBlockSamples; }
+    int64_t inverseCount() const { return int64_t(inverseInputs.size()) / kDctBlockSamples; }
+
+    // Every one of the transforms, each into an L1 block as the coder does.
+    void run() const {
+        const DctKernels& dct = *kernels().dct;
+        alignas(16) int16_t out[kDctBlockSamples];
+        for (size_t k = 0; k < forwardInputs.size(); k += kDctBlockSamples) {
+            dct.forward(forwardInputs.data() + k, kDctSize, out, kDctSize);
+            benchmark::DoNotOptimize(out);
+        }
+        for (size_t k = 0; k < inverseInputs.size(); k += kDctBlockSamples) {
+            dct.inverse(inverseInputs.data() + k, kDctSize, out, kDctSize);
+            benchmark::DoNotOptimize(out);
+        }
+    }
+};
+
+const Mode9Transforms& mode9Transforms() {
+    static const Mode9Transforms transforms;
+    return transforms;
 }
-BENCHMARK(BM_Transforms24)->Unit(benchmark::kMillisecond);
+
+void BM_TransformsOfMode9(benchmark::State& state) {
+    const Mode9Transforms& t = mode9Transforms();
+    for (auto _ : state) t.run();
+    state.counters["forward"] = double(t.forwardCount());
+    state.counters["inverse"] = double(t.inverseCount());
+}
+BENCHMARK(BM_TransformsOfMode9)->Unit(benchmark::kMillisecond);
+
+// Mode 9 on claire at step 8 over the transforms it performs, timed in alternation in each
+// iteration so that both see the same machine; `ratio` is the goal's figure.
+void BM_Mode9OverItsTransforms(benchmark::State& state) {
+    const Mode9Transforms& t = mode9Transforms();
+    FrameBank& b = bank();
+    VirtualClock clock;
+    RecordingSurface surface(clock);
+    double modeSeconds = 0, transformSeconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        surface.clear();
+        runMode(kModeStream, ModeJob{kCifSequence, Mode9Transforms::kStep, 0}, b, surface);
+        benchmark::ClobberMemory();
+        const auto middle = std::chrono::steady_clock::now();
+        t.run();
+        const auto end = std::chrono::steady_clock::now();
+        modeSeconds += std::chrono::duration<double>(middle - start).count();
+        transformSeconds += std::chrono::duration<double>(end - middle).count();
+    }
+    const double n = double(state.iterations());
+    state.counters["mode9_ms"] = 1e3 * modeSeconds / n;
+    state.counters["transforms_ms"] = 1e3 * transformSeconds / n;
+    state.counters["ratio"] = modeSeconds / transformSeconds;
+}
+BENCHMARK(BM_Mode9OverItsTransforms)->Unit(benchmark::kMillisecond);
 
 // The two copies each view makes per frame: source to work picture, work picture to display.
 void BM_Copy25Twice(benchmark::State& state) {

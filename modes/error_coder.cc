@@ -52,8 +52,4 @@ void codeErrorFast(Picture& error, int16_t step, Picture* levels) {
     }
 }
 
-ErrorCoder errorCoder() {
-    return referenceKernelsOnly() ? codeErrorReference : codeErrorFast;
-}
-
 }  // namespace tarnel

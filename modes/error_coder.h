@@ -21,7 +21,4 @@ void codeErrorReference(Picture& error, int16_t step, Picture* levels);
 // transform (it is already all zero). Steps <= 0 take the reference.
 void codeErrorFast(Picture& error, int16_t step, Picture* levels);
 
-// The fast coder, or the reference when referenceKernelsOnly().
-ErrorCoder errorCoder();
-
 }  // namespace tarnel

@@ -4,6 +4,7 @@
 #include "kernels/kernels.h"
 #include "modes/error_coder.h"
 #include "modes/frame_loop.h"
+#include "modes/routes.h"
 #include "modes/stream_run.h"
 
 namespace tarnel {
@@ -55,22 +56,25 @@ void formPredictionError(const ModeFrames& frames, int frame) {
 }
 
 void reconstructError(Picture& picture, int16_t step, Picture* levels) {
-    errorCoder()(picture, step, levels);
+    modesRoutes().codeError(picture, step, levels);
 }
 
-int32_t codeErrorFrame(const ModeFrames& f, int i, int16_t step, CodedPicture kind,
-                       StreamRun* run) {
+int32_t codeErrorFrameWholePicture(const ModeFrames& f, int i, int16_t step, CodedPicture kind,
+                                   StreamRun* run) {
+    Picture& w = f.work[i];
+    formPredictionError(f, i);
+    const bool counted = run && f.source;
+    reconstructError(w, step, counted ? run->canvasLevels() : nullptr);
+    if (counted && f.windowed) run->windowFromCanvas();
+    finishWholePicture(f, i, kind);
+    if (f.target) f.target[i].assign(w);
+    return counted ? run->levelBits(f.windowed) : 0;
+}
+
+int32_t codeErrorFrameBlockwise(const ModeFrames& f, int i, int16_t step, CodedPicture kind,
+                                StreamRun* run) {
     Picture& w = f.work[i];
     Picture* display = f.target ? &f.target[i] : nullptr;
-    if (!f.source || referenceKernelsOnly()) {
-        formPredictionError(f, i);
-        const bool counted = run && f.source;
-        reconstructError(w, step, counted ? run->canvasLevels() : nullptr);
-        if (counted && f.windowed) run->windowFromCanvas();
-        finishWholePicture(f, i, kind);
-        if (display) display->assign(w);
-        return counted ? run->levelBits(f.windowed) : 0;
-    }
     // The bank keeps basket's frames 0 outside the window, and a zero error codes to zero.
     // Filled first: the pass copies the window's rows whole to the display.
     const int16_t outside = kind == CodedPicture::decoded ? 0 : 128;
@@ -83,6 +87,13 @@ int32_t codeErrorFrame(const ModeFrames& f, int i, int16_t step, CodedPicture ki
     codeFrame(input, kind, output);
     if (display && f.windowed) fillAroundWindowRows(*display, outside);
     return run ? run->countedLevelBits() : 0;
+}
+
+int32_t codeErrorFrame(const ModeFrames& f, int i, int16_t step, CodedPicture kind,
+                       StreamRun* run) {
+    // Without a sequence nothing is added back: the whole-picture passes on what W[i] holds.
+    if (!f.source) return codeErrorFrameWholePicture(f, i, step, kind, run);
+    return modesRoutes().codeErrorFrame(f, i, step, kind, run);
 }
 
 }  // namespace tarnel

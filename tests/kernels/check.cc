@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@
 #include "kernels/kernels.h"
 #include "kernels/route.h"
 #include "material/sizes.h"
+#include "modes/routes.h"
 #include "stats/routes.h"
 #include "stats/vlc_entry.h"
 #include "tests/stats/stats_test_util.h"
@@ -578,6 +580,53 @@ Family family(const char* name, const F* KernelSet::*member,
             [member, work](const KernelSet& k) { work(*(k.*member)); }};
 }
 
+// One predicted frame (frame 1) of a selection: two source frames, the previous decoded frame
+// and the field's vectors, with the work picture and the display frame both sides write.
+struct PredictedFrame {
+    Picture source[2], work[2], target[2];
+    std::unique_ptr<MotionField> field = std::make_unique<MotionField>();
+
+    // Natural-looking content (the previous source moved and a little noise, so that at small
+    // steps most blocks are screened and some are not), or any 16-bit samples; basket's
+    // selection keeps its sources 0 outside the window, as the bank does.
+    PredictedFrame(std::mt19937& rng, bool windowed, bool anySamples) {
+        for (Picture* p : {source, work, target})
+            for (int k = 0; k < 2; ++k) p[k].create(kCanvasWidth, kCanvasHeight);
+        std::uniform_int_distribution<int> near(-16, 15), far(-400, 400), noise(-3, 3);
+        for (int y = 0; y < kCanvasHeight; ++y) {
+            for (int x = 0; x < kCanvasWidth; ++x) {
+                const bool inside = x >= kWindowX && x < kWindowX + kWindowWidth && y >= kWindowY &&
+                                    y < kWindowY + kWindowHeight;
+                const int16_t value = int16_t((x * 3 + y * 5 + (x * y) / 64) % 256);
+                source[0].rows[y][x] = windowed && !inside ? 0 : value;
+                source[1].rows[y][x] =
+                    windowed && !inside ? 0 : int16_t(std::clamp(value + noise(rng), 0, 255));
+                work[0].rows[y][x] = int16_t(std::clamp(value + 4 * noise(rng), -20, 275));
+            }
+        }
+        if (anySamples) {
+            for (Picture* p : {&source[0], &source[1], &work[0]}) {
+                const std::vector<int16_t> v = samples(rng, kCanvasSamples);
+                for (int k = 0; k < kCanvasSamples; ++k) {
+                    const int x = k % kCanvasWidth, y = k / kCanvasWidth;
+                    const bool inside = x >= kWindowX && x < kWindowX + kWindowWidth &&
+                                        y >= kWindowY && y < kWindowY + kWindowHeight;
+                    p->data()[k] = windowed && !inside && p != &work[0] ? 0 : v[k];
+                }
+            }
+        }
+        for (auto& frame : field->vectors)
+            for (auto& row : frame)
+                for (auto& v : row)
+                    v = rng() % 8 ? MotionVector{near(rng), near(rng)}
+                                  : MotionVector{far(rng), far(rng)};
+    }
+    ModeFrames frames(bool windowed, bool display) {
+        return {source,   field.get(), windowed ? kWindowGrid : kCanvasGrid,
+                windowed, work,        display ? target : nullptr};
+    }
+};
+
 // The timing workloads: what the modes do most, on one canvas of samples.
 struct Workload {
     std::mt19937 rng{5};
@@ -590,6 +639,7 @@ struct Workload {
     std::vector<MotionVector> vectors = std::vector<MotionVector>(kBlocksPerFrame);
     std::vector<float> probabilities;
     Picture natural{kCanvasWidth, kCanvasHeight};
+    PredictedFrame predicted{rng, false, false};
     Workload() {
         testing::drawPictureClass(natural, testing::PictureClass::natural);
         for (auto& s : luma) s = uint8_t(rng());
@@ -764,12 +814,65 @@ Failure checkStatsRoutes(const StatsRoutes& ref, const StatsRoutes& fast) {
     return failure;
 }
 
+// Both sides of each route on one predicted frame: the same work picture, display frame and
+// bits for every kind, at steps that screen nothing, some or everything.
+Failure checkModesRoutes(const ModesRoutes& ref, const ModesRoutes& fast) {
+    std::mt19937 rng(77);
+    const int16_t steps[] = {-32768, -1, 0, 1, 8, 31, 255, 32767};
+    for (bool windowed : {false, true}) {
+        for (bool anySamples : {false, true}) {
+            std::mt19937 same = rng;
+            PredictedFrame a(rng, windowed, anySamples);
+            PredictedFrame b(same, windowed, anySamples);
+            for (int16_t step : steps) {
+                for (CodedPicture kind : {CodedPicture::decoded, CodedPicture::shiftedError,
+                                          CodedPicture::clippedError}) {
+                    const std::string at = std::string(windowed ? " windowed" : " canvas") +
+                                           (anySamples ? " any samples" : "") + " step " +
+                                           std::to_string(step) + " kind " +
+                                           std::to_string(int(kind));
+                    const bool counted = step % 2 != 0, display = step != 0;
+                    StreamRun runA, runB;
+                    const int32_t bitsA = ref.codeErrorFrame(a.frames(windowed, display), 1, step,
+                                                             kind, counted ? &runA : nullptr);
+                    const int32_t bitsB = fast.codeErrorFrame(b.frames(windowed, display), 1, step,
+                                                              kind, counted ? &runB : nullptr);
+                    if (bitsA != bitsB) return {"codeErrorFrame: bits" + at};
+                    if (!std::equal(a.work[1].data(), a.work[1].data() + kCanvasSamples,
+                                    b.work[1].data()))
+                        return {"codeErrorFrame: work picture" + at};
+                    if (display &&
+                        !std::equal(a.target[1].data(), a.target[1].data() + kCanvasSamples,
+                                    b.target[1].data()))
+                        return {"codeErrorFrame: display frame" + at};
+                }
+                Picture errorA(kCanvasWidth, kCanvasHeight), errorB(kCanvasWidth, kCanvasHeight);
+                Picture levelsA(kCanvasWidth, kCanvasHeight), levelsB(kCanvasWidth, kCanvasHeight);
+                errorA.assign(a.work[0]);
+                errorB.assign(a.work[0]);
+                ref.codeError(errorA, step, &levelsA);
+                fast.codeError(errorB, step, &levelsB);
+                if (!std::equal(errorA.data(), errorA.data() + kCanvasSamples, errorB.data()) ||
+                    !std::equal(levelsA.data(), levelsA.data() + kCanvasSamples, levelsB.data()))
+                    return {"codeError step " + std::to_string(step)};
+            }
+        }
+    }
+    return {};
+}
+
 std::vector<RouteCheck> routes(Workload& w) {
     return {
         routeCheck<StatsRoutes>("stats", kStatsRoutes, statsRoutes(), checkStatsRoutes,
                                 [&w](const StatsRoutes& r) {
                                     HuffmanBits bits;
                                     w.scratch[0] = int16_t((bits.*r.pictureBits)(w.natural));
+                                }),
+        routeCheck<ModesRoutes>("modes", kModesRoutes, modesRoutes(), checkModesRoutes,
+                                [&w](const ModesRoutes& r) {
+                                    const ModeFrames f = w.predicted.frames(false, true);
+                                    StreamRun run;
+                                    r.codeErrorFrame(f, 1, 8, CodedPicture::decoded, &run);
                                 }),
     };
 }

@@ -65,23 +65,15 @@ const MotionField* FrameBank::motionField(int sequence) const {
 DisplayBuffer* FrameBank::displayBuffer(int target) {
     if (target < 0 || target >= kDisplayBufferCount) return nullptr;
     DisplayBuffer& display = displayBuffers_[target];
-    if (display.frames[0].empty()) {
-        for (Picture& frame : display.frames) {
-            frame.create(kCanvasWidth, kCanvasHeight);
-            frame.fill(0);
-        }
-    }
+    if (display.frames[0].empty())
+        Picture::createZeroedSet(display.frames, kFrameCount, kCanvasWidth, kCanvasHeight);
     return &display;
 }
 
 Picture* FrameBank::workPictures() {
     static Picture shared[kFrameCount];
-    if (shared[0].empty()) {
-        for (Picture& picture : shared) {
-            picture.create(kCanvasWidth, kCanvasHeight);
-            picture.fill(0);
-        }
-    }
+    if (shared[0].empty())
+        Picture::createZeroedSet(shared, kFrameCount, kCanvasWidth, kCanvasHeight);
     return shared;
 }
 

@@ -19,7 +19,8 @@ Picture* SourceStore::frames(int sequence) {
     if (sequence < kSyntheticSequence || sequence > kQcifSequence) return nullptr;
     const int s = sequence - 1;
     if (!converted_[s]) {
-        for (Picture& frame : frames_[s]) frame.create(kCanvasWidth, kCanvasHeight);
+        // Zeroed: basket's frames and the synthetic square are 0 outside what is drawn.
+        Picture::createZeroedSet(frames_[s], kFrameCount, kCanvasWidth, kCanvasHeight);
         switch (sequence) {
             case kSyntheticSequence:
                 drawSynthetic();
@@ -55,7 +56,6 @@ void SourceStore::convertCif() {
         const uint8_t* bytes = frameData("CIF", "claire", kCifFrameBytes);
         if (!bytes) {
             failed_[kCifSequence - 1] = true;
-            frame.fill(0);
             continue;
         }
         const uint8_t* src = bytes + i * kCifFrameBytes;
@@ -69,7 +69,6 @@ void SourceStore::convertCif() {
 void SourceStore::convertQcif() {
     for (int i = 0; i < kFrameCount; ++i) {
         Picture& frame = frames_[kQcifSequence - 1][i];
-        frame.fill(0);
         const uint8_t* bytes = frameData("QCIF", "basket", kQcifFrameBytes);
         if (!bytes) {
             failed_[kQcifSequence - 1] = true;
@@ -86,7 +85,6 @@ void SourceStore::convertQcif() {
 void SourceStore::drawSynthetic() {
     for (int i = 0; i < kFrameCount; ++i) {
         Picture& frame = frames_[kSyntheticSequence - 1][i];
-        frame.fill(0);
         const int left = 16 + 8 * i;
         const int top = 8 + 4 * i;
         for (int y = top; y < top + kSquareSize; ++y)

@@ -23,6 +23,10 @@ public:
     // Allocates width x height samples, uninitialised. A non-positive dimension gives the
     // empty picture (width = height = 0, no rows). Releases any previous content first.
     void create(int16_t width, int16_t height);
+    // Creates pictures[0 ... count-1], each width x height (both > 0) with every sample 0, in
+    // one allocation they share until the last of them is released: fresh memory from the
+    // system needs no clearing, and large pages are asked for where the system has them.
+    static void createZeroedSet(Picture* pictures, int count, int16_t width, int16_t height);
     void destroy();
     bool empty() const { return rows == nullptr; }
     int32_t samples() const { return width * height; }
@@ -50,10 +54,10 @@ public:
     int32_t height = 0;
 
 private:
-    struct FreeSamples {
-        void operator()(int16_t* samples) const { std::free(samples); }
-    };
-    std::unique_ptr<int16_t[], FreeSamples> samples_;
+    // Points the picture at width x height samples at `start`, which `owner` keeps alive.
+    void adopt(std::shared_ptr<int16_t> owner, int16_t* start, int16_t width, int16_t height);
+
+    std::shared_ptr<int16_t> samples_;  // this picture's block, or its share of a set's
     std::vector<int16_t*> rowTable_;
 };
 

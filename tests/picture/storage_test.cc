@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "material/sizes.h"
 #include "picture/picture.h"
 
@@ -46,6 +48,29 @@ TEST(PictureStorage, RecreateReplacesContent) {
     EXPECT_EQ(p.rows[4], p.rows[0] + 12);
     p.create(0, 5);
     EXPECT_TRUE(p.empty());
+}
+
+// A set shares one block: every picture zero, apart from the others, and usable after the
+// rest are released or recreated (the sanitizer run catches a block freed too early).
+TEST(PictureStorage, ZeroedSetPicturesAreSeparateAndOutliveEachOther) {
+    auto set = std::make_unique<Picture[]>(25);
+    Picture::createZeroedSet(set.get(), 25, kCanvasWidth, kCanvasHeight);
+    for (int i = 0; i < 25; ++i) {
+        ASSERT_EQ(set[i].width, kCanvasWidth);
+        ASSERT_EQ(set[i].height, kCanvasHeight);
+        EXPECT_EQ(set[i].rows[kCanvasHeight - 1], set[i].data() + kCanvasSamples - kCanvasWidth);
+        for (int k = 0; k < kCanvasSamples; ++k) ASSERT_EQ(set[i].data()[k], 0) << i << " " << k;
+        set[i].fill(int16_t(i + 1));
+    }
+    for (int i = 0; i < 25; ++i) {
+        EXPECT_EQ(set[i].data()[0], i + 1);
+        EXPECT_EQ(set[i].data()[kCanvasSamples - 1], i + 1);
+    }
+    set[0].create(3, 3);
+    for (int i = 1; i < 24; ++i) set[i].destroy();
+    EXPECT_EQ(set[24].rows[100][100], 25);
+    set[24].fill(-7);
+    EXPECT_EQ(set[24].data()[kCanvasSamples - 1], -7);
 }
 
 TEST(PictureAssign, CopiesIntoSeparateStorage) {

@@ -45,6 +45,9 @@ struct PictureKernels {
     // copy, for a destination that is not read again soon: where the slot can, its stores
     // bypass the caches, so they neither fetch the destination nor evict what is in use.
     void (*copyUncached)(int16_t* dst, const int16_t* src, int32_t count);
+    // True when each of the count samples equals value: reading is cheaper than a fill that
+    // changes nothing.
+    bool (*holdsOnly)(const int16_t* src, int32_t count, int16_t value);
 };
 
 // Screen images: count >= 0 samples to count pixels B, G, R, 0 with B = G = R = the low 8 bits

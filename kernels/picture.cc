@@ -52,6 +52,12 @@ void clipReference(int16_t* dst, const int16_t* src, int32_t count, int16_t low,
     }
 }
 
+bool holdsOnlyReference(const int16_t* src, int32_t count, int16_t value) {
+    for (int32_t i = 0; i < count; ++i)
+        if (src[i] != value) return false;
+    return true;
+}
+
 void compensateReference(Picture& destination, const Picture& reference,
                          const MotionVector* vectors, const BlockGrid& grid, Compensation kind) {
     const int size = grid.size;
@@ -66,8 +72,8 @@ void compensateReference(Picture& destination, const Picture& reference,
 
 }  // namespace
 
-const PictureKernels kPictureReference{copyReference,     fillReference, addConstantReference,
-                                       subtractReference, clipReference, compensateReference,
-                                       copyReference};
+const PictureKernels kPictureReference{copyReference,     fillReference,     addConstantReference,
+                                       subtractReference, clipReference,     compensateReference,
+                                       copyReference,     holdsOnlyReference};
 
 }  // namespace tarnel

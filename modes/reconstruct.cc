@@ -11,26 +11,31 @@ namespace tarnel {
 
 namespace {
 
-// Every sample outside the window := value.
+// run[0 ... count-1] := value, written only where it is not already.
+void ensureFilled(int16_t* run, int32_t count, int16_t value) {
+    const PictureKernels& k = *kernels().picture;
+    if (!k.holdsOnly(run, count, value)) k.fill(run, count, value);
+}
+
+// Every sample outside the window := value. The outside of a work picture mostly holds it
+// already (fresh pictures are 0, and an earlier run of the same kind left it), so each run is
+// read first.
 void fillOutsideWindow(Picture& picture, int16_t value) {
-    for (int y = 0; y < kCanvasHeight; ++y) {
-        int16_t* row = picture.rows[y];
-        if (y < kWindowY || y >= kWindowY + kWindowHeight) {
-            std::fill_n(row, kCanvasWidth, value);
-        } else {
-            std::fill_n(row, kWindowX, value);
-            std::fill_n(row + kWindowX + kWindowWidth, kCanvasWidth - kWindowX - kWindowWidth,
-                        value);
-        }
-    }
+    constexpr int kRight = kWindowX + kWindowWidth;
+    ensureFilled(picture.rows[0], kWindowY * kCanvasWidth + kWindowX, value);
+    // The right part of each window row runs on into the left part of the next.
+    for (int y = kWindowY; y + 1 < kWindowY + kWindowHeight; ++y)
+        ensureFilled(picture.rows[y] + kRight, kCanvasWidth - kRight + kWindowX, value);
+    const int last = kWindowY + kWindowHeight - 1;
+    ensureFilled(picture.rows[last] + kRight, (kCanvasHeight - last) * kCanvasWidth - kRight,
+                 value);
 }
 
 // Every row above and below the window := value.
 void fillAroundWindowRows(Picture& picture, int16_t value) {
-    const PictureKernels& k = *kernels().picture;
-    k.fill(picture.rows[0], kWindowY * kCanvasWidth, value);
+    ensureFilled(picture.rows[0], kWindowY * kCanvasWidth, value);
     const int below = kWindowY + kWindowHeight;
-    k.fill(picture.rows[below], (kCanvasHeight - below) * kCanvasWidth, value);
+    ensureFilled(picture.rows[below], (kCanvasHeight - below) * kCanvasWidth, value);
 }
 
 // The whole-picture passes after the error coding: the add-back (with a field), the shift and

@@ -39,6 +39,22 @@ void copyUncachedSse2(int16_t* dst, const int16_t* src, int32_t count) {
     kPictureReference.copy(dst + i, src + i, count - i);
 }
 
+// 32 samples compared per step, one branch on their combined difference.
+bool holdsOnlySse2(const int16_t* src, int32_t count, int16_t value) {
+    const __m128i v = _mm_set1_epi16(value);
+    int32_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const auto* p = reinterpret_cast<const __m128i*>(src + i);
+        const __m128i a = _mm_or_si128(_mm_xor_si128(_mm_loadu_si128(p), v),
+                                       _mm_xor_si128(_mm_loadu_si128(p + 1), v));
+        const __m128i b = _mm_or_si128(_mm_xor_si128(_mm_loadu_si128(p + 2), v),
+                                       _mm_xor_si128(_mm_loadu_si128(p + 3), v));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(a, b), _mm_setzero_si128())) != 0xFFFF)
+            return false;
+    }
+    return kPictureReference.holdsOnly(src + i, count - i, value);
+}
+
 // 16 samples per step: two vectors keep both load and store ports busy.
 void fillSse2(int16_t* dst, int32_t count, int16_t value) {
     const __m128i v = _mm_set1_epi16(value);
@@ -158,7 +174,7 @@ void clipSse2(int16_t* dst, const int16_t* src, int32_t count, int16_t low, int1
 
 }  // namespace
 
-const PictureKernels kPictureSse2{copyFast, fillSse2,       addConstantSse2, subtractSse2,
-                                  clipSse2, compensateSse2, copyUncachedSse2};
+const PictureKernels kPictureSse2{copyFast, fillSse2,       addConstantSse2,  subtractSse2,
+                                  clipSse2, compensateSse2, copyUncachedSse2, holdsOnlySse2};
 
 }  // namespace tarnel

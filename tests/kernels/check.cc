@@ -103,6 +103,15 @@ Failure checkPicture(const PictureKernels& ref, const PictureKernels& k, std::mt
             ref.copyUncached(a.data() + offset, other.data() + 1 - offset, count);
             k.copyUncached(b.data() + offset, other.data() + 1 - offset, count);
             if (Failure f = differs(a, b, "copyUncached" + at)) return f;
+            // A run of one value, and the same with one sample changed anywhere in it.
+            std::vector<int16_t> run(size_t(count) + 1, input[0]);
+            for (int32_t changed = -1; changed < std::min(count, 70); ++changed) {
+                std::vector<int16_t> probe = run;
+                if (changed >= 0) probe[size_t(offset + changed)] ^= int16_t(1 << (changed % 16));
+                if (ref.holdsOnly(probe.data() + offset, count, input[0]) !=
+                    k.holdsOnly(probe.data() + offset, count, input[0]))
+                    return {"holdsOnly" + at + " changed " + std::to_string(changed)};
+            }
         }
     }
 

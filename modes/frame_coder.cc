@@ -101,6 +101,10 @@ private:
     InterQuantizer quantizer_;
 };
 
+// A 64-byte cache line holds the rows of four blocks; lines are fetched one line ahead.
+constexpr int kBlocksPerLine = 64 / (kDctSize * sizeof(int16_t));
+constexpr int kPrefetchAhead = kBlocksPerLine * kDctSize;
+
 // Where a block's prediction and displaced previous decoded block are read: in place when the
 // displaced block lies inside both pictures (rows lie back to back, so a row pointer and the
 // width address it), else gathered with edge extension into the two scratch blocks.
@@ -172,11 +176,24 @@ void codeArea(const FrameCodingInput& input, const FrameCodingOutput& output) {
     const ptrdiff_t sourceStride = input.source->width;
     int32_t* const counts = output.levelCounts;
     const bool showsLevels = levelRows || counts;
+    const int16_t* const* const predictRows = input.predictFrom->rows;
+    const int16_t* const* const addRows = input.addTo->rows;
     alignas(16) Block prediction, previous, error, shownBlock;
     for (int by = 0; by < rows; ++by) {
         for (int bx = 0; bx < cols; ++bx) {
             const int x = areaBlockX(input.windowed, bx);
             const int y = areaBlockY(input.windowed, by);
+            // Eight rows of four pictures are more streams than the hardware prefetcher
+            // follows: ask for the cache lines of the blocks ahead.
+            if (bx % kBlocksPerLine == 0) {
+                const int ahead = std::min(x + kPrefetchAhead, kCanvasWidth - 1);
+                for (int r = 0; r < kDctSize; ++r) {
+                    __builtin_prefetch(sourceRows[y + r] + ahead);
+                    __builtin_prefetch(predictRows[y + r] + ahead);
+                    __builtin_prefetch(addRows[y + r] + ahead);
+                    __builtin_prefetch(outRows[y + r] + ahead, 1);
+                }
+            }
             const int gx = (x - gridX) / kGridSize, gy = (y - gridY) / kGridSize;
             const int block = by * cols + bx;
             const BlockSources sources =

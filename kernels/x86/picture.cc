@@ -18,6 +18,7 @@ void copyFast(int16_t* dst, const int16_t* src, int32_t count) {
     if (dst != src) std::memcpy(dst, src, size_t(count) * sizeof(int16_t));
 }
 
+#if !defined(__EMSCRIPTEN__)
 // Streaming stores need 16-byte alignment: the samples before the first aligned one, and the
 // tail, are copied plainly.
 void copyUncachedSse2(int16_t* dst, const int16_t* src, int32_t count) {
@@ -38,6 +39,11 @@ void copyUncachedSse2(int16_t* dst, const int16_t* src, int32_t count) {
     _mm_sfence();
     kPictureReference.copy(dst + i, src + i, count - i);
 }
+#else
+// WebAssembly has no stores that bypass the cache, and its memcpy is the engine's own block
+// copy, faster than a loop of vector stores.
+constexpr auto copyUncachedSse2 = copyFast;
+#endif
 
 // 32 samples compared per step, one branch on their combined difference.
 bool holdsOnlySse2(const int16_t* src, int32_t count, int16_t value) {

@@ -57,6 +57,7 @@ const Slots& slots() {
 #endif
 #if defined(TARNEL_KERNELS_WASM)
         s.slot[kSlotWasm].dct = &kDctWasm;
+        s.slot[kSlotWasm].interQuantizer = &kInterQuantizerWasm;
 #endif
         s.chosen = referenceKernelsOnly() ? s.slot[kSlotReference] : best(s.slot);
         return s;

@@ -39,6 +39,7 @@ extern const DctKernels kDctAvx2;  // only when the processor has AVX2
 
 #if defined(TARNEL_KERNELS_WASM)
 extern const DctKernels kDctWasm;
+extern const InterQuantizerKernels kInterQuantizerWasm;
 #endif
 
 }  // namespace tarnel

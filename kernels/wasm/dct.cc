@@ -14,6 +14,8 @@ namespace {
 // 2^23 is that float exactly.
 constexpr int32_t kFloatTwoPow23Bits = 0x4B000000;
 constexpr float kTwoPow23PlusTwoPow15 = 8388608.0f + 32768.0f;
+// 1.5 * 2^23: an integer of magnitude below 2^22 added to it is exact, in the low mantissa bits.
+constexpr float kOneAndHalfTwoPow23 = 12582912.0f;
 
 struct Wasm {
     static constexpr int kLanes = 4;
@@ -90,18 +92,22 @@ struct Wasm {
             }
         }
     }
-    // Round half away from zero from the truncation and the exact fraction (see dct_x86.h).
-    static v128_t roundHalfAway(F w) {
-        const v128_t truncated = wasm_i32x4_trunc_sat_f32x4(w);
-        const v128_t fraction = wasm_f32x4_sub(w, wasm_f32x4_convert_i32x4(truncated));
+    // Round half away from zero from the truncation and the exact fraction w - trunc(w), as
+    // the x86 kernels do, but the truncation stays a float: |w| < 2^19, so trunc(w) + 1.5 * 2^23
+    // is exact and its low 16 bits are those of trunc(w). Only the low 16 bits are stored, so
+    // the one toward the sign is added to those bits.
+    static v128_t roundedLowBits(F w) {
+        const v128_t truncated = wasm_f32x4_trunc(w);
+        const v128_t fraction = wasm_f32x4_sub(w, truncated);
         const v128_t up = wasm_f32x4_ge(fraction, wasm_f32x4_splat(0.5f));
         const v128_t down = wasm_f32x4_le(fraction, wasm_f32x4_splat(-0.5f));
-        return wasm_i32x4_add(wasm_i32x4_sub(truncated, up), down);
+        const v128_t bits = wasm_f32x4_add(truncated, wasm_f32x4_splat(kOneAndHalfTwoPow23));
+        return wasm_i32x4_add(wasm_i32x4_sub(bits, up), down);
     }
     // The low 16 bits of every lane, in one shuffle.
     static void storeRow(int16_t* dst, const F row[2]) {
-        wasm_v128_store(dst, wasm_i16x8_shuffle(roundHalfAway(row[0]), roundHalfAway(row[1]), 0, 2,
-                                                4, 6, 8, 10, 12, 14));
+        wasm_v128_store(dst, wasm_i16x8_shuffle(roundedLowBits(row[0]), roundedLowBits(row[1]), 0,
+                                                2, 4, 6, 8, 10, 12, 14));
     }
 };
 

@@ -32,8 +32,9 @@ async function wasmModeTime(core, command) {
   return median(samples);
 }
 
-// The native host's time per mode run: a run of REPEATS modes minus a run of none, so start-up
-// and material loading cancel out.
+// The native host's time per mode run: a run of 1 + REPEATS modes minus a run of one, so start-up,
+// the material's conversion at its first use and the pictures' first touch cancel out, as the
+// module's warm-up run does for it.
 function nativeModeTime(command) {
   const tarnel = path.join(nativeBin, 'tarnel');
   if (!fs.existsSync(tarnel)) return null;
@@ -43,9 +44,9 @@ function nativeModeTime(command) {
     if (result.status !== 0) throw new Error(`tarnel run failed: ${result.stderr}`);
     return performance.now() - start;
   };
-  const calls = Array.from({ length: REPEATS }, () => [`kovCommand ${command}`, 'paint']).flat();
+  const modes = (count) => Array.from({ length: count }, () => [`kovCommand ${command}`, 'paint']).flat();
   const samples = [];
-  for (let i = 0; i < 3; i++) samples.push((run(calls) - run(['paint'])) / REPEATS);
+  for (let i = 0; i < 3; i++) samples.push((run(modes(1 + REPEATS)) - run(modes(1))) / REPEATS);
   return median(samples);
 }
 

@@ -100,6 +100,8 @@ bool checkSequenceField(int sequence, const MotionField& field, std::string& err
 // each sequence on its first use. The data block is looked up for every frame; one missing or
 // too short for 25 frames leaves that sequence's frames at 0 and marks it failed. The frames
 // are never written after their conversion.
+struct CarriedLayout;
+
 class SourceStore {
 public:
     explicit SourceStore(const ModuleData& data) : data_(data) {}
@@ -112,8 +114,8 @@ public:
     bool failed(int sequence) const;
 
 private:
-    void convertCif();
-    void convertQcif();
+    // Sequence index s (0..2) from its carried block, frame by frame.
+    void convertCarried(int s, const CarriedLayout& layout);
     void drawSynthetic();
     // The block of (type, name) when it holds all 25 frames of frameBytes, else nullptr.
     const uint8_t* frameData(const char* type, const char* name, size_t frameBytes) const;

@@ -6,12 +6,23 @@
 namespace tarnel {
 namespace {
 
-constexpr size_t kCifFrameBytes = kCanvasSamples;
-constexpr size_t kQcifFrameBytes = kWindowSamples;
-
 // The synthetic square: 48 x 48 samples of 200 at column 16 + 8i, row 8 + 4i in frame i.
 constexpr int kSquareSize = 48;
 constexpr int16_t kSquareLevel = 200;
+
+}  // namespace
+
+// Where a carried sequence's frames of 8-bit samples lie on the canvas.
+struct CarriedLayout {
+    const char* type;
+    const char* name;
+    int x, y, width, height;
+};
+
+namespace {
+
+constexpr CarriedLayout kClaire{"CIF", "claire", 0, 0, kCanvasWidth, kCanvasHeight};
+constexpr CarriedLayout kBasket{"QCIF", "basket", kWindowX, kWindowY, kWindowWidth, kWindowHeight};
 
 }  // namespace
 
@@ -26,10 +37,10 @@ Picture* SourceStore::frames(int sequence) {
                 drawSynthetic();
                 break;
             case kCifSequence:
-                convertCif();
+                convertCarried(s, kClaire);
                 break;
             default:
-                convertQcif();
+                convertCarried(s, kBasket);
                 break;
         }
         converted_[s] = true;
@@ -50,34 +61,18 @@ const uint8_t* SourceStore::frameData(const char* type, const char* name, size_t
     return nullptr;
 }
 
-void SourceStore::convertCif() {
+void SourceStore::convertCarried(int s, const CarriedLayout& layout) {
+    const size_t frameBytes = size_t(layout.width) * size_t(layout.height);
     for (int i = 0; i < kFrameCount; ++i) {
-        Picture& frame = frames_[kCifSequence - 1][i];
-        const uint8_t* bytes = frameData("CIF", "claire", kCifFrameBytes);
+        const uint8_t* bytes = frameData(layout.type, layout.name, frameBytes);
         if (!bytes) {
-            failed_[kCifSequence - 1] = true;
+            failed_[s] = true;
             continue;
         }
-        const uint8_t* src = bytes + i * kCifFrameBytes;
-        for (int y = 0; y < kCanvasHeight; ++y, src += kCanvasWidth) {
-            int16_t* row = frame.rows[y];
-            for (int x = 0; x < kCanvasWidth; ++x) row[x] = src[x];
-        }
-    }
-}
-
-void SourceStore::convertQcif() {
-    for (int i = 0; i < kFrameCount; ++i) {
-        Picture& frame = frames_[kQcifSequence - 1][i];
-        const uint8_t* bytes = frameData("QCIF", "basket", kQcifFrameBytes);
-        if (!bytes) {
-            failed_[kQcifSequence - 1] = true;
-            continue;
-        }
-        const uint8_t* src = bytes + i * kQcifFrameBytes;
-        for (int y = 0; y < kWindowHeight; ++y, src += kWindowWidth) {
-            int16_t* row = frame.rows[kWindowY + y] + kWindowX;
-            for (int x = 0; x < kWindowWidth; ++x) row[x] = src[x];
+        const uint8_t* src = bytes + i * frameBytes;
+        for (int y = 0; y < layout.height; ++y, src += layout.width) {
+            int16_t* row = frames_[s][i].rows[layout.y + y] + layout.x;
+            for (int x = 0; x < layout.width; ++x) row[x] = src[x];
         }
     }
 }

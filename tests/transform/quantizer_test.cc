@@ -77,9 +77,10 @@ TEST(Quantizer, Reconstruction) {
                     {5, inter, 3, 1, 15},
                     {5, inter, 3, -2, -25},
                     {10, inter, 0, 2, 49},
-                    {-5, inter, 3, 1, -15},  // a negative odd step counts as odd
-                                             // Intra: the DC is multiplied by 8 whatever the step,
-                                             // the AC follow the step rule.
+                    // A negative odd step counts as odd.
+                    {-5, inter, 3, 1, -15},
+                    // Intra: the DC is multiplied by 8 whatever the step, the AC follow the
+                    // step rule.
                     {10, intra, 0, 125, 1000},
                     {5, intra, 0, 125, 1000},
                     {10, intra, 0, -3, -24},

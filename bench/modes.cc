@@ -1,10 +1,12 @@
-// The nine modes over the 25 frames of each sequence, a sequence's first use, and the two
+// The nine modes over the 25 frames of each sequence, a sequence's first use, and the
 // yardsticks the modes are measured against: the transforms mode 9 performs on claire (the
-// irreducible work of the stream estimate) and copying 25 pictures twice (the irreducible work
-// of the views). The Huffman estimate is timed on pictures of very different statistics.
+// irreducible work of the stream estimate), the memory its pass moves, and copying 25 pictures
+// twice (the irreducible work of the views). The Huffman estimate is timed on pictures of very
+// different statistics.
 #include "modes/modes.h"
 
 #include <benchmark/benchmark.h>
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "kernels/kernels.h"
 #include "material/material.h"
 #include "modes/error_coder.h"
 #include "modes/frame_coder.h"
@@ -172,6 +175,83 @@ void BM_Mode9OverItsTransforms(benchmark::State& state) {
     state.counters["ratio"] = modeSeconds / transformSeconds;
 }
 BENCHMARK(BM_Mode9OverItsTransforms)->Unit(benchmark::kMillisecond);
+
+// What mode 9's pass on claire moves without coding anything: for frames 1..24, each sample of
+// W[i] := clip(S[i] - S[i-1] + W[i-1]) in one pass over the rows, and each band of eight rows
+// copied to the display frame as the pass copies it. The same pictures as the mode (the bank's
+// claire, work pictures and display buffer 0), so the same caches and pages; `ratio` is this
+// traffic over the transforms mode 9 performs, the part of the 1.5x budget it takes by itself.
+void BM_TrafficOfMode9(benchmark::State& state) {
+    const Mode9Transforms& t = mode9Transforms();
+    FrameBank& b = bank();
+    const Picture* s = b.sourceFrames(kCifSequence);
+    Picture* w = b.workPictures();
+    Picture* d = b.displayBuffer(0)->frames;
+    const PictureKernels& picture = *kernels().picture;
+    constexpr int kBandSamples = kDctSize * kCanvasWidth;
+    constexpr int kSamplesPerVector = sizeof(__m128i) / sizeof(int16_t);
+    const auto load = [](const int16_t* p) {
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+    };
+    const __m128i zero = _mm_setzero_si128(), byteMax = _mm_set1_epi16(255);
+    double trafficSeconds = 0, transformSeconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 1; i < kFrameCount; ++i) {
+            const int16_t* source = s[i].data();
+            const int16_t* predicted = s[i - 1].data();
+            const int16_t* previous = w[i - 1].data();
+            int16_t* out = w[i].data();
+            for (int band = 0; band < kCanvasSamples; band += kBandSamples) {
+                for (int k = band; k < band + kBandSamples; k += kSamplesPerVector) {
+                    const __m128i sum = _mm_add_epi16(
+                        _mm_sub_epi16(load(source + k), load(predicted + k)), load(previous + k));
+                    _mm_store_si128(reinterpret_cast<__m128i*>(out + k),
+                                    _mm_min_epi16(_mm_max_epi16(sum, zero), byteMax));
+                }
+                picture.copyUncached(d[i].data() + band, out + band, kBandSamples);
+            }
+        }
+        benchmark::ClobberMemory();
+        const auto middle = std::chrono::steady_clock::now();
+        t.run();
+        const auto end = std::chrono::steady_clock::now();
+        trafficSeconds += std::chrono::duration<double>(middle - start).count();
+        transformSeconds += std::chrono::duration<double>(end - middle).count();
+    }
+    const double n = double(state.iterations());
+    state.counters["traffic_ms"] = 1e3 * trafficSeconds / n;
+    state.counters["transforms_ms"] = 1e3 * transformSeconds / n;
+    state.counters["ratio"] = trafficSeconds / transformSeconds;
+}
+BENCHMARK(BM_TrafficOfMode9)->Unit(benchmark::kMillisecond);
+
+// Mode 9's pass over claire's frames 1..24 as the mode codes them, but into two alternating
+// decoded pictures and one display picture rather than the bank's 25 of each: the same work on
+// about 5.6 MB of pictures instead of 15 MB, which stays in the last-level cache. The
+// difference to BM_Mode/mode:9/seq:2 is what the mode's own pictures cost in memory.
+void BM_Mode9PassOnFewPictures(benchmark::State& state) {
+    FrameBank& b = bank();
+    const Picture* source = b.sourceFrames(kCifSequence);
+    const MotionField& field = *b.motionField(kCifSequence);
+    Picture decoded[2] = {{kCanvasWidth, kCanvasHeight}, {kCanvasWidth, kCanvasHeight}};
+    decoded[0].assign(source[0]);
+    Picture display(kCanvasWidth, kCanvasHeight);
+    int32_t counts[256];
+    for (auto _ : state) {
+        for (int i = 1; i < kFrameCount; ++i) {
+            const FrameCodingInput input{&source[i],     &source[i - 1], &decoded[(i - 1) % 2],
+                                         field.frame(i), false,          Mode9Transforms::kStep};
+            FrameCodingOutput output{&decoded[i % 2]};
+            output.levelCounts = counts;
+            output.display = &display;
+            codeFrame(input, CodedPicture::decoded, output);
+        }
+        benchmark::DoNotOptimize(counts);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_Mode9PassOnFewPictures)->Unit(benchmark::kMillisecond);
 
 // The two copies each view makes per frame: source to work picture, work picture to display.
 void BM_Copy25Twice(benchmark::State& state) {

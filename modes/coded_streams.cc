@@ -26,8 +26,10 @@ void runCodedStream(const ModeJob& job, FrameBank& bank, Surface& surface, Coded
     writeBitsLabel(bank, 0, bits);
     finishFrame(f, 0, surface, kEraseAtSecondFrame);
     for (int i = 1; i < kFrameCount; ++i) {
-        bits = codeErrorFrame(f, i, job.step, kind, &run);
-        if (vectorBits && f.source) bits += motionVectorBits(f.field->frame(i));
+        // The vectors' bits first: reading the frame's vectors brings them into cache for the
+        // pass, which reads one per block.
+        bits = vectorBits && f.source ? motionVectorBits(f.field->frame(i)) : 0;
+        bits += codeErrorFrame(f, i, job.step, kind, &run);
         writeBitsLabel(bank, i, bits);
         drawProgress(surface, i, kEraseAtSecondFrame);
     }

@@ -75,7 +75,7 @@ void BM_FirstUseOfSequence(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstUseOfSequence)->DenseRange(1, 3)->ArgName("seq")->Unit(benchmark::kMillisecond);
 
-// The transforms mode 9 performs on claire at step 8, found once by coding its 24 predicted
+// The transforms mode 9 performs on a sequence at step 8, found once by coding its 24 predicted
 // frames as the mode does: the forward transform of each block the dead-zone screen passes,
 // and the inverse of each of those with a non-zero level. Their inputs lie back to back.
 struct Mode9Transforms {
@@ -83,27 +83,29 @@ struct Mode9Transforms {
     std::vector<int16_t> inverseInputs;  // 64 per block: its reconstructed coefficients
     static constexpr int16_t kStep = 8;
 
-    Mode9Transforms() {
+    explicit Mode9Transforms(int sequence) {
         FrameBank& b = bank();
-        const Picture* source = b.sourceFrames(kCifSequence);
-        const MotionField& field = *b.motionField(kCifSequence);
+        const Picture* source = b.sourceFrames(sequence);
+        const MotionField& field = *b.motionField(sequence);
+        const bool windowed = sequence == kQcifSequence;
+        const BlockGrid& grid = windowed ? kWindowGrid : kCanvasGrid;
         Picture decoded[2] = {{kCanvasWidth, kCanvasHeight}, {kCanvasWidth, kCanvasHeight}};
         decoded[0].assign(source[0]);
-        std::vector<uint8_t> screened(areaBlocks(false));
-        std::vector<int16_t> levels(areaBlocks(false) * kDctBlockSamples);
+        std::vector<uint8_t> screened(areaBlocks(windowed));
+        std::vector<int16_t> levels(areaBlocks(windowed) * kDctBlockSamples);
         const DctKernels& dct = *kernels().dct;
         for (int i = 1; i < kFrameCount; ++i) {
             const Picture& previous = decoded[(i - 1) % 2];
             const FrameCodingInput input{&source[i],     &source[i - 1], &previous,
-                                         field.frame(i), false,          kStep};
+                                         field.frame(i), windowed,       kStep};
             codeFrame(input, CodedPicture::decoded,
                       {&decoded[i % 2], nullptr, levels.data(), screened.data()});
-            for (int block = 0; block < areaBlocks(false); ++block) {
+            for (int block = 0; block < areaBlocks(windowed); ++block) {
                 if (screened[block]) continue;
-                const int x = areaBlockX(false, block % areaBlockCols(false));
-                const int y = areaBlockY(false, block / areaBlockCols(false));
+                const int x = areaBlockX(windowed, block % areaBlockCols(windowed));
+                const int y = areaBlockY(windowed, block / areaBlockCols(windowed));
                 int16_t error[kDctBlockSamples];
-                predictBlock(source[i - 1], field.frame(i), kCanvasGrid, x, y, error);
+                predictBlock(source[i - 1], field.frame(i), grid, x, y, error);
                 for (int k = 0; k < kDctBlockSamples; ++k)
                     error[k] =
                         int16_t(source[i].rows[y + k / kDctSize][x + k % kDctSize] - error[k]);
@@ -137,18 +139,26 @@ struct Mode9Transforms {
     }
 };
 
-const Mode9Transforms& mode9Transforms() {
-    static const Mode9Transforms transforms;
-    return transforms;
+const Mode9Transforms& mode9Transforms(int sequence = kCifSequence) {
+    if (sequence == kQcifSequence) {
+        static const Mode9Transforms basket(kQcifSequence);
+        return basket;
+    }
+    static const Mode9Transforms claire(kCifSequence);
+    return claire;
 }
 
 void BM_TransformsOfMode9(benchmark::State& state) {
-    const Mode9Transforms& t = mode9Transforms();
+    const Mode9Transforms& t = mode9Transforms(static_cast<int>(state.range(0)));
     for (auto _ : state) t.run();
     state.counters["forward"] = double(t.forwardCount());
     state.counters["inverse"] = double(t.inverseCount());
 }
-BENCHMARK(BM_TransformsOfMode9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransformsOfMode9)
+    ->Arg(kCifSequence)
+    ->Arg(kQcifSequence)
+    ->ArgName("seq")
+    ->Unit(benchmark::kMillisecond);
 
 // Mode 9 on claire at step 8 over the transforms it performs, timed in alternation in each
 // iteration so that both see the same machine; `ratio` is the goal's figure.
@@ -176,41 +186,52 @@ void BM_Mode9OverItsTransforms(benchmark::State& state) {
 }
 BENCHMARK(BM_Mode9OverItsTransforms)->Unit(benchmark::kMillisecond);
 
-// What mode 9's pass on claire moves without coding anything: for frames 1..24, each sample of
-// W[i] := clip(S[i] - S[i-1] + W[i-1]) in one pass over the rows, and each band of eight rows
-// copied to the display frame as the pass copies it. The same pictures as the mode (the bank's
-// claire, work pictures and display buffer 0), so the same caches and pages; `ratio` is this
-// traffic over the transforms mode 9 performs, the part of the 1.5x budget it takes by itself.
+// What mode 9's pass moves without coding anything: for frames 1..24, W[i] := clip(S[i] -
+// S[i-1] + W[i-1]) over the coded area in one pass, each band of eight rows copied whole to the
+// display frame as the pass copies it, and for basket the outside of W[i] and the rows of the
+// display frame above and below the window checked as the pass checks them. The same pictures
+// as the mode (the bank's, so the same caches and pages); `ratio` is this traffic over the
+// transforms mode 9 performs on claire, the part of the 1.5x budget it takes by itself.
 void BM_TrafficOfMode9(benchmark::State& state) {
+    const auto sequence = static_cast<int>(state.range(0));
+    const bool windowed = sequence == kQcifSequence;
     const Mode9Transforms& t = mode9Transforms();
     FrameBank& b = bank();
-    const Picture* s = b.sourceFrames(kCifSequence);
+    const Picture* s = b.sourceFrames(sequence);
     Picture* w = b.workPictures();
     Picture* d = b.displayBuffer(0)->frames;
     const PictureKernels& picture = *kernels().picture;
     constexpr int kBandSamples = kDctSize * kCanvasWidth;
     constexpr int kSamplesPerVector = sizeof(__m128i) / sizeof(int16_t);
+    const int x0 = windowed ? kWindowX : 0, y0 = windowed ? kWindowY : 0;
+    const int width = windowed ? kWindowWidth : kCanvasWidth;
+    const int height = windowed ? kWindowHeight : kCanvasHeight;
     const auto load = [](const int16_t* p) {
-        return _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     };
     const __m128i zero = _mm_setzero_si128(), byteMax = _mm_set1_epi16(255);
     double trafficSeconds = 0, transformSeconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         for (int i = 1; i < kFrameCount; ++i) {
-            const int16_t* source = s[i].data();
-            const int16_t* predicted = s[i - 1].data();
-            const int16_t* previous = w[i - 1].data();
-            int16_t* out = w[i].data();
-            for (int band = 0; band < kCanvasSamples; band += kBandSamples) {
-                for (int k = band; k < band + kBandSamples; k += kSamplesPerVector) {
-                    const __m128i sum = _mm_add_epi16(
-                        _mm_sub_epi16(load(source + k), load(predicted + k)), load(previous + k));
-                    _mm_store_si128(reinterpret_cast<__m128i*>(out + k),
-                                    _mm_min_epi16(_mm_max_epi16(sum, zero), byteMax));
+            if (windowed) fillOutsideWindow(w[i], 0);
+            for (int band = y0; band < y0 + height; band += kDctSize) {
+                for (int y = band; y < band + kDctSize; ++y) {
+                    const int16_t* source = s[i].rows[y] + x0;
+                    const int16_t* predicted = s[i - 1].rows[y] + x0;
+                    const int16_t* previous = w[i - 1].rows[y] + x0;
+                    int16_t* out = w[i].rows[y] + x0;
+                    for (int k = 0; k < width; k += kSamplesPerVector) {
+                        const __m128i sum =
+                            _mm_add_epi16(_mm_sub_epi16(load(source + k), load(predicted + k)),
+                                          load(previous + k));
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
+                                         _mm_min_epi16(_mm_max_epi16(sum, zero), byteMax));
+                    }
                 }
-                picture.copyUncached(d[i].data() + band, out + band, kBandSamples);
+                picture.copyUncached(d[i].rows[band], w[i].rows[band], kBandSamples);
             }
+            if (windowed) fillAroundWindowRows(d[i], 0);
         }
         benchmark::ClobberMemory();
         const auto middle = std::chrono::steady_clock::now();
@@ -224,7 +245,11 @@ void BM_TrafficOfMode9(benchmark::State& state) {
     state.counters["transforms_ms"] = 1e3 * transformSeconds / n;
     state.counters["ratio"] = trafficSeconds / transformSeconds;
 }
-BENCHMARK(BM_TrafficOfMode9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrafficOfMode9)
+    ->Arg(kCifSequence)
+    ->Arg(kQcifSequence)
+    ->ArgName("seq")
+    ->Unit(benchmark::kMillisecond);
 
 // Mode 9's pass over claire's frames 1..24 as the mode codes them, but into two alternating
 // decoded pictures and one display picture rather than the bank's 25 of each: the same work on

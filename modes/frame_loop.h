@@ -50,4 +50,9 @@ void formPredictionError(const ModeFrames& frames, int frame);
 // with `step`, inverse DCT; the levels + 128, clipped to 0..255, go to *levels when given.
 void reconstructError(Picture& picture, int16_t step, Picture* levels);
 
+// Every sample outside the window := value, written only where it differs.
+void fillOutsideWindow(Picture& picture, int16_t value);
+// Every row above and below the window := value, written only where it differs.
+void fillAroundWindowRows(Picture& picture, int16_t value);
+
 }  // namespace tarnel

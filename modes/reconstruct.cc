@@ -17,27 +17,6 @@ void ensureFilled(int16_t* run, int32_t count, int16_t value) {
     if (!k.holdsOnly(run, count, value)) k.fill(run, count, value);
 }
 
-// Every sample outside the window := value. The outside of a work picture mostly holds it
-// already (fresh pictures are 0, and an earlier run of the same kind left it), so each run is
-// read first.
-void fillOutsideWindow(Picture& picture, int16_t value) {
-    constexpr int kRight = kWindowX + kWindowWidth;
-    ensureFilled(picture.rows[0], kWindowY * kCanvasWidth + kWindowX, value);
-    // The right part of each window row runs on into the left part of the next.
-    for (int y = kWindowY; y + 1 < kWindowY + kWindowHeight; ++y)
-        ensureFilled(picture.rows[y] + kRight, kCanvasWidth - kRight + kWindowX, value);
-    const int last = kWindowY + kWindowHeight - 1;
-    ensureFilled(picture.rows[last] + kRight, (kCanvasHeight - last) * kCanvasWidth - kRight,
-                 value);
-}
-
-// Every row above and below the window := value.
-void fillAroundWindowRows(Picture& picture, int16_t value) {
-    ensureFilled(picture.rows[0], kWindowY * kCanvasWidth, value);
-    const int below = kWindowY + kWindowHeight;
-    ensureFilled(picture.rows[below], (kCanvasHeight - below) * kCanvasWidth, value);
-}
-
 // The whole-picture passes after the error coding: the add-back (with a field), the shift and
 // the clip of each kind.
 void finishWholePicture(const ModeFrames& f, int i, CodedPicture kind) {
@@ -52,6 +31,25 @@ void finishWholePicture(const ModeFrames& f, int i, CodedPicture kind) {
 }
 
 }  // namespace
+
+// Each run is read first: the outside of a work picture mostly holds the value already (fresh
+// pictures are 0, and an earlier run of the same kind left it).
+void fillOutsideWindow(Picture& picture, int16_t value) {
+    constexpr int kRight = kWindowX + kWindowWidth;
+    ensureFilled(picture.rows[0], kWindowY * kCanvasWidth + kWindowX, value);
+    // The right part of each window row runs on into the left part of the next.
+    for (int y = kWindowY; y + 1 < kWindowY + kWindowHeight; ++y)
+        ensureFilled(picture.rows[y] + kRight, kCanvasWidth - kRight + kWindowX, value);
+    const int last = kWindowY + kWindowHeight - 1;
+    ensureFilled(picture.rows[last] + kRight, (kCanvasHeight - last) * kCanvasWidth - kRight,
+                 value);
+}
+
+void fillAroundWindowRows(Picture& picture, int16_t value) {
+    ensureFilled(picture.rows[0], kWindowY * kCanvasWidth, value);
+    const int below = kWindowY + kWindowHeight;
+    ensureFilled(picture.rows[below], (kCanvasHeight - below) * kCanvasWidth, value);
+}
 
 void formPredictionError(const ModeFrames& frames, int frame) {
     if (!frames.source) return;

@@ -45,11 +45,17 @@ void copyUncachedSse2(int16_t* dst, const int16_t* src, int32_t count) {
 constexpr auto copyUncachedSse2 = copyFast;
 #endif
 
+// Samples ahead of the comparison that holdsOnly asks for: the runs it reads (the outside of a
+// picture) are touched by nothing else, so they come from memory, and this core's prefetcher
+// alone does not keep up.
+constexpr int32_t kHoldsOnlyAhead = 512;
+
 // 32 samples compared per step, one branch on their combined difference.
 bool holdsOnlySse2(const int16_t* src, int32_t count, int16_t value) {
     const __m128i v = _mm_set1_epi16(value);
     int32_t i = 0;
     for (; i + 32 <= count; i += 32) {
+        if (i + kHoldsOnlyAhead < count) __builtin_prefetch(src + i + kHoldsOnlyAhead);
         const auto* p = reinterpret_cast<const __m128i*>(src + i);
         const __m128i a = _mm_or_si128(_mm_xor_si128(_mm_loadu_si128(p), v),
                                        _mm_xor_si128(_mm_loadu_si128(p + 1), v));

@@ -175,4 +175,38 @@ const KernelSet& kernelSlot(int slot);
 // True when TARNEL_REFERENCE=1 in the environment.
 bool referenceKernelsOnly();
 
+#if defined(__wasm_simd128__)
+// The module's SIMD128 block kernels. With no processor to ask, its build knows them when it is
+// compiled, so their tables are constants here: a caller that takes a table as a constant calls
+// its entries directly, where a call through a table costs the module about three times what it
+// costs natively. wasmBlockKernelsChosen() tells whether kernels() runs them (not under
+// TARNEL_REFERENCE=1).
+namespace wasm {
+void forwardDct(const int16_t* src, ptrdiff_t srcStride, int16_t* dst, ptrdiff_t dstStride);
+void inverseDct(const int16_t* src, ptrdiff_t srcStride, int16_t* dst, ptrdiff_t dstStride);
+bool quantize(const InterQuantizer& q, int16_t* coefficients, int32_t count);
+bool quantizeShowingLevels(const InterQuantizer& q, int16_t* coefficients, int16_t* levels,
+                           int32_t count);
+bool formError(const int16_t* source, ptrdiff_t sourceStride, const int16_t* prediction,
+               ptrdiff_t predictionStride, int32_t limit, int16_t* error);
+void storeDecoded(const int16_t* error, const int16_t* previous, ptrdiff_t previousStride,
+                  int16_t* out, ptrdiff_t outStride);
+void storeClipped(const int16_t* previous, ptrdiff_t previousStride, int16_t* out,
+                  ptrdiff_t outStride);
+void storeShiftedError(const int16_t* error, int16_t* out, ptrdiff_t outStride);
+void storeClippedError(const int16_t* error, int16_t* out, ptrdiff_t outStride);
+void countShown(const int16_t* shown, int32_t* counts);
+}  // namespace wasm
+
+inline constexpr DctKernels kDctWasm{wasm::forwardDct, wasm::inverseDct};
+inline constexpr InterQuantizerKernels kInterQuantizerWasm{wasm::quantize,
+                                                           wasm::quantizeShowingLevels};
+inline constexpr BlockErrorKernels kBlockErrorWasm{wasm::formError,         wasm::storeDecoded,
+                                                   wasm::storeClipped,      wasm::storeShiftedError,
+                                                   wasm::storeClippedError, wasm::countShown};
+
+// True when kernels() holds the three tables above.
+bool wasmBlockKernelsChosen();
+#endif
+
 }  // namespace tarnel

@@ -58,6 +58,7 @@ const Slots& slots() {
 #if defined(TARNEL_KERNELS_WASM)
         s.slot[kSlotWasm].dct = &kDctWasm;
         s.slot[kSlotWasm].interQuantizer = &kInterQuantizerWasm;
+        s.slot[kSlotWasm].blockError = &kBlockErrorWasm;
 #endif
         s.chosen = referenceKernelsOnly() ? s.slot[kSlotReference] : best(s.slot);
         return s;
@@ -80,6 +81,14 @@ const KernelSet& kernels() {
 const KernelSet& kernelSlot(int slot) {
     return slots().slot[slot];
 }
+
+#if defined(TARNEL_KERNELS_WASM)
+bool wasmBlockKernelsChosen() {
+    const KernelSet& chosen = kernels();
+    return chosen.dct == &kDctWasm && chosen.interQuantizer == &kInterQuantizerWasm &&
+           chosen.blockError == &kBlockErrorWasm;
+}
+#endif
 
 bool referenceKernelsOnly() {
     // Read once: the environment does not change under a running suite, and kernels ask often.

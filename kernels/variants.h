@@ -2,7 +2,8 @@
 // kernels library: everything else reaches them through kernels() and kernelSlot().
 //
 // The build sets TARNEL_KERNELS_SSE2 where it compiles the SSE2 files (x86 and WebAssembly),
-// TARNEL_KERNELS_X86 for the x86-only ones, TARNEL_KERNELS_WASM for the SIMD128 ones.
+// TARNEL_KERNELS_X86 for the x86-only ones, TARNEL_KERNELS_WASM for the SIMD128 ones (whose
+// tables kernels.h holds as constants).
 #pragma once
 
 #include "kernels/kernels.h"
@@ -35,11 +36,6 @@ extern const BlockErrorKernels kBlockErrorSse2;
 #if defined(TARNEL_KERNELS_X86)
 extern const DctKernels kDctSse2;
 extern const DctKernels kDctAvx2;  // only when the processor has AVX2
-#endif
-
-#if defined(TARNEL_KERNELS_WASM)
-extern const DctKernels kDctWasm;
-extern const InterQuantizerKernels kInterQuantizerWasm;
 #endif
 
 }  // namespace tarnel

@@ -113,6 +113,16 @@ struct Wasm {
 
 }  // namespace
 
-const DctKernels kDctWasm{dct::transformBlock<Wasm, true>, dct::transformBlock<Wasm, false>};
+namespace wasm {
+
+void forwardDct(const int16_t* src, ptrdiff_t srcStride, int16_t* dst, ptrdiff_t dstStride) {
+    dct::transformBlock<Wasm, true>(src, srcStride, dst, dstStride);
+}
+
+void inverseDct(const int16_t* src, ptrdiff_t srcStride, int16_t* dst, ptrdiff_t dstStride) {
+    dct::transformBlock<Wasm, false>(src, srcStride, dst, dstStride);
+}
+
+}  // namespace wasm
 
 }  // namespace tarnel

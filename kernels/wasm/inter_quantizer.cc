@@ -50,12 +50,19 @@ bool quantizeWasm(const InterQuantizer& q, int16_t* coefficients, int16_t* level
            anyVector;
 }
 
-bool quantizeOnly(const InterQuantizer& q, int16_t* coefficients, int32_t count) {
+}  // namespace
+
+namespace wasm {
+
+bool quantize(const InterQuantizer& q, int16_t* coefficients, int32_t count) {
     return quantizeWasm<false>(q, coefficients, nullptr, count);
 }
 
-}  // namespace
+bool quantizeShowingLevels(const InterQuantizer& q, int16_t* coefficients, int16_t* levels,
+                           int32_t count) {
+    return quantizeWasm<true>(q, coefficients, levels, count);
+}
 
-const InterQuantizerKernels kInterQuantizerWasm{quantizeOnly, quantizeWasm<true>};
+}  // namespace wasm
 
 }  // namespace tarnel

@@ -1,0 +1,94 @@
+// The frame coder's blocks with WebAssembly SIMD, one vector per block row.
+#include <wasm_simd128.h>
+
+#include "kernels/variants.h"
+
+namespace tarnel {
+namespace {
+
+v128_t loadRow(const int16_t* block, ptrdiff_t stride, int r) {
+    return wasm_v128_load(block + r * stride);
+}
+
+v128_t errorRow(const int16_t* error, int r) {
+    return wasm_v128_load(error + kDctSize * r);
+}
+
+void storeRow(int16_t* out, ptrdiff_t stride, int r, v128_t v) {
+    wasm_v128_store(out + r * stride, v);
+}
+
+v128_t clipToByte(v128_t v) {
+    return wasm_i16x8_min(wasm_i16x8_max(v, wasm_i16x8_splat(0)), wasm_i16x8_splat(255));
+}
+
+}  // namespace
+
+namespace wasm {
+
+// The energy as the dead-zone screen forms it: samples clamped to +-(limit + 1) first, so one
+// outside still squares to more than limit^2 and every lane, 16 squares, stays below 2^31; the
+// four lanes are summed in 64 bits.
+bool formError(const int16_t* source, ptrdiff_t sourceStride, const int16_t* prediction,
+               ptrdiff_t predictionStride, int32_t limit, int16_t* error) {
+    const v128_t high = wasm_i16x8_splat(static_cast<int16_t>(limit + 1));
+    const v128_t low = wasm_i16x8_splat(static_cast<int16_t>(-(limit + 1)));
+    v128_t energy = wasm_i32x4_splat(0);
+    for (int r = 0; r < kDctSize; ++r) {
+        const v128_t e = wasm_i16x8_sub(loadRow(source, sourceStride, r),
+                                        loadRow(prediction, predictionStride, r));
+        wasm_v128_store(error + kDctSize * r, e);
+        const v128_t clamped = wasm_i16x8_min(wasm_i16x8_max(e, low), high);
+        energy = wasm_i32x4_add(energy, wasm_i32x4_dot_i16x8(clamped, clamped));
+    }
+    const v128_t pairs =
+        wasm_i64x2_add(wasm_i64x2_extend_low_i32x4(energy), wasm_i64x2_extend_high_i32x4(energy));
+    const int64_t total = wasm_i64x2_extract_lane(pairs, 0) + wasm_i64x2_extract_lane(pairs, 1);
+    return total <= int64_t{limit} * limit;
+}
+
+void storeDecoded(const int16_t* error, const int16_t* previous, ptrdiff_t previousStride,
+                  int16_t* out, ptrdiff_t outStride) {
+    for (int r = 0; r < kDctSize; ++r) {
+        const v128_t sum = wasm_i16x8_add(errorRow(error, r), loadRow(previous, previousStride, r));
+        storeRow(out, outStride, r, clipToByte(sum));
+    }
+}
+
+void storeClipped(const int16_t* previous, ptrdiff_t previousStride, int16_t* out,
+                  ptrdiff_t outStride) {
+    for (int r = 0; r < kDctSize; ++r)
+        storeRow(out, outStride, r, clipToByte(loadRow(previous, previousStride, r)));
+}
+
+void storeShiftedError(const int16_t* error, int16_t* out, ptrdiff_t outStride) {
+    const v128_t offset = wasm_i16x8_splat(128);
+    for (int r = 0; r < kDctSize; ++r)
+        storeRow(out, outStride, r, wasm_i16x8_add_sat(errorRow(error, r), offset));
+}
+
+void storeClippedError(const int16_t* error, int16_t* out, ptrdiff_t outStride) {
+    const v128_t offset = wasm_i16x8_splat(128);
+    for (int r = 0; r < kDctSize; ++r)
+        storeRow(out, outStride, r, clipToByte(wasm_i16x8_add_sat(errorRow(error, r), offset)));
+}
+
+// Most shown levels are 128 (level 0): rows of only 128 are counted in one add.
+void countShown(const int16_t* shown, int32_t* counts) {
+    const v128_t mid = wasm_i16x8_splat(128);
+    int32_t others = 0;
+    for (int r = 0; r < kDctSize; ++r) {
+        if (!wasm_v128_any_true(wasm_v128_xor(errorRow(shown, r), mid))) continue;
+        const int16_t* row = shown + kDctSize * r;
+        for (int c = 0; c < kDctSize; ++c) {
+            if (row[c] == 128) continue;
+            ++counts[row[c]];
+            ++others;
+        }
+    }
+    counts[128] += kDctBlockSamples - others;
+}
+
+}  // namespace wasm
+
+}  // namespace tarnel

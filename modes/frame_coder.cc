@@ -75,10 +75,12 @@ public:
     explicit BlockQuantizer(int16_t step, bool signedLevels)
         : step_(step), fast_(step > 0 && !signedLevels), quantizer_(fast_ ? step : 1) {}
 
-    bool apply(int16_t* coefficients, int16_t* shown, int16_t* levels) const {
+    bool apply(const InterQuantizerKernels& k, int16_t* coefficients, int16_t* shown,
+               int16_t* levels) const {
         if (fast_)
-            return shown ? quantizer_.apply<true>(coefficients, shown, kDctBlockSamples)
-                         : quantizer_.apply<false>(coefficients, nullptr, kDctBlockSamples);
+            return shown
+                       ? k.quantizeShowingLevels(quantizer_, coefficients, shown, kDctBlockSamples)
+                       : k.quantize(quantizer_, coefficients, kDctBlockSamples);
         quantizeBlock(step_, BlockCoding::inter, coefficients);
         bool any = false;
         for (int k = 0; k < kDctBlockSamples; ++k) {
@@ -100,6 +102,23 @@ private:
     bool fast_;
     InterQuantizer quantizer_;
 };
+
+// The block kernels the pass calls: the tables kernels() chose...
+struct ChosenKernels {
+    const DctKernels& dct = *kernels().dct;
+    const InterQuantizerKernels& interQuantizer = *kernels().interQuantizer;
+    const BlockErrorKernels& blockError = *kernels().blockError;
+};
+
+#if defined(__wasm_simd128__)
+// ...or, in the module's build where those are its own, the same tables as constants, so that
+// every call is direct: the pass makes one or more per block.
+struct WasmKernels {
+    static constexpr const DctKernels& dct = kDctWasm;
+    static constexpr const InterQuantizerKernels& interQuantizer = kInterQuantizerWasm;
+    static constexpr const BlockErrorKernels& blockError = kBlockErrorWasm;
+};
+#endif
 
 // A 64-byte cache line holds the rows of four blocks; lines are fetched one line ahead.
 constexpr int kBlocksPerLine = 64 / (kDctSize * sizeof(int16_t));
@@ -153,14 +172,15 @@ inline void storeBlock(const BlockErrorKernels& k, const int16_t* error,
     }
 }
 
-template <CodedPicture kKind, int kGridSize>
+template <CodedPicture kKind, int kGridSize, class Kernels>
 void codeArea(const FrameCodingInput& input, const FrameCodingOutput& output) {
     const BlockQuantizer quantizer(input.step, output.blockLevels != nullptr);
     // Steps <= 0 screen nothing; the screen's answer is then not used.
     const int32_t deadZone = quantizer.screens() ? quantizer.deadZone() : 0;
-    const DctBlockKernel forward = kernels().dct->forward;
-    const DctBlockKernel inverse = kernels().dct->inverse;
-    const BlockErrorKernels& blockError = *kernels().blockError;
+    const Kernels blockKernels;
+    const DctBlockKernel forward = blockKernels.dct.forward;
+    const DctBlockKernel inverse = blockKernels.dct.inverse;
+    const BlockErrorKernels& blockError = blockKernels.blockError;
     const int cols = areaBlockCols(input.windowed);
     const int rows = areaBlockRows(input.windowed);
     const int gridX = input.windowed ? kWindowX : 0;
@@ -215,7 +235,8 @@ void codeArea(const FrameCodingInput& input, const FrameCodingOutput& output) {
                 if (counts) counts[128] += kDctBlockSamples;
             } else {
                 forward(error, kDctSize, error, kDctSize);
-                any = quantizer.apply(error, showsLevels ? shownBlock : nullptr, signedLevels);
+                any = quantizer.apply(blockKernels.interQuantizer, error,
+                                      showsLevels ? shownBlock : nullptr, signedLevels);
                 if (counts) blockError.countShown(shownBlock, counts);
                 // All levels 0: every reconstruction is 0, and so is its inverse transform.
                 if (any) inverse(error, kDctSize, error, kDctSize);
@@ -237,12 +258,20 @@ void codeArea(const FrameCodingInput& input, const FrameCodingOutput& output) {
     }
 }
 
+template <CodedPicture kKind, int kGridSize>
+void codeAreaWithKernels(const FrameCodingInput& input, const FrameCodingOutput& output) {
+#if defined(__wasm_simd128__)
+    if (wasmBlockKernelsChosen()) return codeArea<kKind, kGridSize, WasmKernels>(input, output);
+#endif
+    codeArea<kKind, kGridSize, ChosenKernels>(input, output);
+}
+
 template <CodedPicture kKind>
 void codeAreaOfKind(const FrameCodingInput& input, const FrameCodingOutput& output) {
     if (input.windowed)
-        codeArea<kKind, kWindowGrid.size>(input, output);
+        codeAreaWithKernels<kKind, kWindowGrid.size>(input, output);
     else
-        codeArea<kKind, kCanvasGrid.size>(input, output);
+        codeAreaWithKernels<kKind, kCanvasGrid.size>(input, output);
 }
 
 }  // namespace

@@ -144,10 +144,11 @@ template <int kGridSize, bool kNeedsPrevious>
         const MotionVector v = input.vectors[gy * kBlockCols + gx];
         const int64_t rx = int64_t{x} + v.dx;
         const int64_t ry = int64_t{y} + v.dy;
-        const int32_t width = std::min(from.width, to.width);
-        const int32_t height = std::min(from.height, to.height);
-        if (rx >= 0 && ry >= 0 && rx + kDctSize <= width && ry + kDctSize <= height &&
-            from.width == to.width)
+        // The last in-place positions; none (-1) when the widths differ.
+        const int64_t lastX = from.width == to.width ? int64_t{from.width} - kDctSize : -1;
+        const int64_t lastY = int64_t{std::min(from.height, to.height)} - kDctSize;
+        // 0 <= rx <= lastX and 0 <= ry <= lastY in one sign test, one branch.
+        if ((rx | (lastX - rx) | ry | (lastY - ry)) >= 0)
             return {from.rows[ry] + rx, from.width, to.rows[ry] + rx, to.width};
     }
     predictBlockSized<kGridSize>(from, input.vectors, gx, gy, x, y, prediction);

@@ -5,6 +5,7 @@
 //   node tests/web/bench.mjs [step]      (the quantizer step of mode 9, 8 unless given)
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
@@ -53,15 +54,17 @@ function nativeModeTime(command) {
 // The demonstration page from a fresh browser context with its cache off: the time from
 // navigation until every element's `ready` has resolved, and the bytes transferred for the
 // page (what went over the wire, compressed where the server compressed it). Medians of 7.
-// Beside it, where the time goes: the page's first paint (its layout on the main thread comes
-// before the core can be instantiated) and DOMContentLoaded (the page's script has run).
+// Beside it, where the time goes, each from navigation: the core's last byte in, its compile
+// resolved, the element defined (the bundle has begun to run), the page's first paint and
+// DOMContentLoaded. `ready` follows the later of the compile and the bundle; the main thread
+// is busy from the parse on, and the page's first layout delays both.
+const LOAD_MARKS = ['coreArrived', 'coreCompiled', 'defined', 'firstPaint', 'contentLoaded'];
 async function pageLoad() {
   const site = await serve();
   const browser = await launchBrowser();
   const times = [];
   const bytes = [];
-  const firstPaints = [];
-  const contentLoaded = [];
+  const marks = Object.fromEntries(LOAD_MARKS.map((name) => [name, []]));
   try {
     for (let i = 0; i < 7; i++) {
       const context = await browser.newContext();
@@ -74,7 +77,15 @@ async function pageLoad() {
         transferred += event.encodedDataLength;
       });
       await page.addInitScript(() => {
+        window.loadMarks = {};
+        const compileStreaming = WebAssembly.compileStreaming;
+        WebAssembly.compileStreaming = (...args) => {
+          const compiled = compileStreaming(...args);
+          compiled.then(() => (window.loadMarks.coreCompiled = performance.now()), () => {});
+          return compiled;
+        };
         window.allReady = customElements.whenDefined('tarnel-control').then(async () => {
+          window.loadMarks.defined = performance.now();
           await new Promise((resolve) => {
             if (document.readyState !== 'loading') resolve();
             else document.addEventListener('DOMContentLoaded', resolve, { once: true });
@@ -86,12 +97,13 @@ async function pageLoad() {
       await page.goto(site.url);
       times.push(await page.evaluate(() => window.allReady));
       await page.waitForLoadState('networkidle');
-      const marks = await page.evaluate(() => ({
-        firstPaint: performance.getEntriesByName('first-contentful-paint')[0]?.startTime ?? NaN,
+      const seen = await page.evaluate(() => ({
+        ...window.loadMarks,
+        coreArrived: performance.getEntriesByType('resource').find((e) => e.name.endsWith('.wasm'))?.responseEnd,
+        firstPaint: performance.getEntriesByName('first-contentful-paint')[0]?.startTime,
         contentLoaded: performance.getEntriesByType('navigation')[0].domContentLoadedEventStart,
       }));
-      firstPaints.push(marks.firstPaint);
-      contentLoaded.push(marks.contentLoaded);
+      for (const name of LOAD_MARKS) marks[name].push(seen[name] ?? NaN);
       bytes.push(transferred);
       await context.close();
     }
@@ -101,7 +113,7 @@ async function pageLoad() {
   }
   return {
     ready: median(times), readySpread: [Math.min(...times), Math.max(...times)], bytes: median(bytes),
-    firstPaint: median(firstPaints), contentLoaded: median(contentLoaded),
+    marks: Object.fromEntries(LOAD_MARKS.map((name) => [name, median(marks[name])])),
   };
 }
 
@@ -233,10 +245,15 @@ for (const [name, sequence] of [['claire', 2], ['basket', 3]]) {
   console.log(`  ${name.padEnd(7)} wasm ${median(wasm).toFixed(2)} ms  native ${nativeText}${ratio}`);
 }
 const load = await pageLoad();
+const at = (name) => load.marks[name].toFixed(0);
 console.log(
   `page: navigation to every element ready ${load.ready.toFixed(0)} ms (median of 7, ` +
-    `${load.readySpread[0].toFixed(0)}-${load.readySpread[1].toFixed(0)}), ${load.bytes} bytes transferred; ` +
-    `first paint ${load.firstPaint.toFixed(0)} ms, DOMContentLoaded ${load.contentLoaded.toFixed(0)} ms`,
+    `${load.readySpread[0].toFixed(0)}-${load.readySpread[1].toFixed(0)}), ${load.bytes} bytes transferred ` +
+    `(load average ${os.loadavg()[0].toFixed(1)})`,
+);
+console.log(
+  `page: from navigation, core's last byte ${at('coreArrived')} ms, core compiled ${at('coreCompiled')} ms, ` +
+    `element defined ${at('defined')} ms, first paint ${at('firstPaint')} ms, DOMContentLoaded ${at('contentLoaded')} ms`,
 );
 const answers = await pageAnswerTimes();
 console.log(`page: a new step of mode 9 on claire to its first frame (median of 5): ${answers.run.toFixed(0)} ms`);

@@ -134,26 +134,47 @@ struct BlockSources {
     ptrdiff_t previousStride;
 };
 
+// What locateBlock reads of the frame's pictures, read once per frame: every block calls
+// kernels through pointers, after which values behind the input's pointers would be read again.
+struct References {
+    const Picture* from;
+    const Picture* to;
+    const int16_t* const* fromRows;
+    const int16_t* const* toRows;
+    ptrdiff_t fromStride;
+    ptrdiff_t toStride;
+    // The last in-place positions; none (-1) when the widths differ.
+    int64_t lastX;
+    int64_t lastY;
+    const MotionVector* vectors;
+
+    explicit References(const FrameCodingInput& input)
+        : from(input.predictFrom),
+          to(input.addTo),
+          fromRows(from->rows),
+          toRows(to->rows),
+          fromStride(from->width),
+          toStride(to->width),
+          lastX(from->width == to->width ? int64_t{from->width} - kDctSize : -1),
+          lastY(int64_t{std::min(from->height, to->height)} - kDctSize),
+          vectors(input.vectors) {}
+};
+
 template <int kGridSize, bool kNeedsPrevious>
-[[gnu::always_inline]] inline BlockSources locateBlock(const FrameCodingInput& input, int gx,
-                                                       int gy, int x, int y, int16_t* prediction,
+[[gnu::always_inline]] inline BlockSources locateBlock(const References& refs, int gx, int gy,
+                                                       int x, int y, int16_t* prediction,
                                                        int16_t* previous) {
-    const Picture& from = *input.predictFrom;
-    const Picture& to = *input.addTo;
     if constexpr (kGridSize == kDctSize) {
-        const MotionVector v = input.vectors[gy * kBlockCols + gx];
+        const MotionVector v = refs.vectors[gy * kBlockCols + gx];
         const int64_t rx = int64_t{x} + v.dx;
         const int64_t ry = int64_t{y} + v.dy;
-        // The last in-place positions; none (-1) when the widths differ.
-        const int64_t lastX = from.width == to.width ? int64_t{from.width} - kDctSize : -1;
-        const int64_t lastY = int64_t{std::min(from.height, to.height)} - kDctSize;
         // 0 <= rx <= lastX and 0 <= ry <= lastY in one sign test, one branch.
-        if ((rx | (lastX - rx) | ry | (lastY - ry)) >= 0)
-            return {from.rows[ry] + rx, from.width, to.rows[ry] + rx, to.width};
+        if ((rx | (refs.lastX - rx) | ry | (refs.lastY - ry)) >= 0)
+            return {refs.fromRows[ry] + rx, refs.fromStride, refs.toRows[ry] + rx, refs.toStride};
     }
-    predictBlockSized<kGridSize>(from, input.vectors, gx, gy, x, y, prediction);
+    predictBlockSized<kGridSize>(*refs.from, refs.vectors, gx, gy, x, y, prediction);
     if (!kNeedsPrevious) return {prediction, kDctSize, prediction, kDctSize};
-    predictBlockSized<kGridSize>(to, input.vectors, gx, gy, x, y, previous);
+    predictBlockSized<kGridSize>(*refs.to, refs.vectors, gx, gy, x, y, previous);
     return {prediction, kDctSize, previous, kDctSize};
 }
 
@@ -199,6 +220,9 @@ void codeArea(const FrameCodingInput& input, const FrameCodingOutput& output) {
     const bool showsLevels = levelRows || counts;
     const int16_t* const* const predictRows = input.predictFrom->rows;
     const int16_t* const* const addRows = input.addTo->rows;
+    uint8_t* const screenedFlags = output.screened;
+    int16_t* const blockLevels = output.blockLevels;
+    const References refs(input);
     alignas(16) Block prediction, previous, error, shownBlock;
     for (int by = 0; by < rows; ++by) {
         for (int bx = 0; bx < cols; ++bx) {
@@ -219,15 +243,14 @@ void codeArea(const FrameCodingInput& input, const FrameCodingOutput& output) {
             const int block = by * cols + bx;
             const BlockSources sources =
                 separatePrevious
-                    ? locateBlock<kGridSize, true>(input, gx, gy, x, y, prediction, previous)
-                    : locateBlock<kGridSize, false>(input, gx, gy, x, y, prediction, previous);
+                    ? locateBlock<kGridSize, true>(refs, gx, gy, x, y, prediction, previous)
+                    : locateBlock<kGridSize, false>(refs, gx, gy, x, y, prediction, previous);
             const bool inDeadZone =
                 blockError.formError(sourceRows[y] + x, sourceStride, sources.prediction,
                                      sources.predictionStride, deadZone, error);
             const bool screened = quantizer.screens() && inDeadZone;
-            if (output.screened) output.screened[block] = screened;
-            int16_t* signedLevels =
-                output.blockLevels ? output.blockLevels + block * kDctBlockSamples : nullptr;
+            if (screenedFlags) screenedFlags[block] = screened;
+            int16_t* signedLevels = blockLevels ? blockLevels + block * kDctBlockSamples : nullptr;
             bool any = false;
             if (screened) {
                 if (signedLevels) std::memset(signedLevels, 0, sizeof(Block));

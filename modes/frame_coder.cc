@@ -224,19 +224,25 @@ void codeArea(const FrameCodingInput& input, const FrameCodingOutput& output) {
     int16_t* const blockLevels = output.blockLevels;
     const References refs(input);
     alignas(16) Block prediction, previous, error, shownBlock;
+    const bool windowed = input.windowed;
     for (int by = 0; by < rows; ++by) {
+        const int y = areaBlockY(windowed, by);
+        // The band's first rows; the others follow at the pictures' strides.
+        const int16_t* const sourceBand = sourceRows[y];
+        const int16_t* const predictBand = predictRows[y];
+        const int16_t* const addBand = addRows[y];
+        int16_t* const outBand = outRows[y];
         for (int bx = 0; bx < cols; ++bx) {
-            const int x = areaBlockX(input.windowed, bx);
-            const int y = areaBlockY(input.windowed, by);
+            const int x = areaBlockX(windowed, bx);
             // Eight rows of four pictures are more streams than the hardware prefetcher
             // follows: ask for the cache lines of the blocks ahead.
             if (bx % kBlocksPerLine == 0) {
                 const int ahead = std::min(x + kPrefetchAhead, kCanvasWidth - 1);
                 for (int r = 0; r < kDctSize; ++r) {
-                    __builtin_prefetch(sourceRows[y + r] + ahead);
-                    __builtin_prefetch(predictRows[y + r] + ahead);
-                    __builtin_prefetch(addRows[y + r] + ahead);
-                    __builtin_prefetch(outRows[y + r] + ahead, 1);
+                    __builtin_prefetch(sourceBand + r * sourceStride + ahead);
+                    __builtin_prefetch(predictBand + r * refs.fromStride + ahead);
+                    __builtin_prefetch(addBand + r * refs.toStride + ahead);
+                    __builtin_prefetch(outBand + r * outStride + ahead, 1);
                 }
             }
             const int gx = (x - gridX) / kGridSize, gy = (y - gridY) / kGridSize;
@@ -246,7 +252,7 @@ void codeArea(const FrameCodingInput& input, const FrameCodingOutput& output) {
                     ? locateBlock<kGridSize, true>(refs, gx, gy, x, y, prediction, previous)
                     : locateBlock<kGridSize, false>(refs, gx, gy, x, y, prediction, previous);
             const bool inDeadZone =
-                blockError.formError(sourceRows[y] + x, sourceStride, sources.prediction,
+                blockError.formError(sourceBand + x, sourceStride, sources.prediction,
                                      sources.predictionStride, deadZone, error);
             const bool screened = quantizer.screens() && inDeadZone;
             if (screenedFlags) screenedFlags[block] = screened;
@@ -270,15 +276,13 @@ void codeArea(const FrameCodingInput& input, const FrameCodingOutput& output) {
                     std::memcpy(levelRows[y - gridY + r] + x - gridX, shownBlock + kDctSize * r,
                                 kDctSize * sizeof(int16_t));
             }
-            storeBlock<kKind>(blockError, any ? error : kZeroBlock, sources, outRows[y] + x,
+            storeBlock<kKind>(blockError, any ? error : kZeroBlock, sources, outBand + x,
                               outStride);
         }
         // The band's rows, whole, while they are in cache.
-        if (output.display) {
-            const int y = areaBlockY(input.windowed, by);
-            kernels().picture->copyUncached(output.display->rows[y], outRows[y],
+        if (output.display)
+            kernels().picture->copyUncached(output.display->rows[y], outBand,
                                             kDctSize * output.picture->width);
-        }
     }
 }
 

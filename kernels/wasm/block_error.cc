@@ -73,20 +73,19 @@ void storeClippedError(const int16_t* error, int16_t* out, ptrdiff_t outStride) 
         storeRow(out, outStride, r, clipToByte(wasm_i16x8_add_sat(errorRow(error, r), offset)));
 }
 
-// Most shown levels are 128 (level 0): rows of only 128 are counted in one add.
+// Most shown levels are 128 (level 0): the others are found as the set bits of one 64-bit mask,
+// two rows per bitmask, and counted one by one; the 128s in one add.
 void countShown(const int16_t* shown, int32_t* counts) {
     const v128_t mid = wasm_i16x8_splat(128);
-    int32_t others = 0;
-    for (int r = 0; r < kDctSize; ++r) {
-        if (!wasm_v128_any_true(wasm_v128_xor(errorRow(shown, r), mid))) continue;
-        const int16_t* row = shown + kDctSize * r;
-        for (int c = 0; c < kDctSize; ++c) {
-            if (row[c] == 128) continue;
-            ++counts[row[c]];
-            ++others;
-        }
+    uint64_t others = 0;  // bit k: shown[k] != 128
+    for (int r = 0; r < kDctSize; r += 2) {
+        // Lanes of 0 or -1 narrow to bytes unchanged.
+        const v128_t same = wasm_i8x16_narrow_i16x8(wasm_i16x8_eq(errorRow(shown, r), mid),
+                                                    wasm_i16x8_eq(errorRow(shown, r + 1), mid));
+        others |= uint64_t{~wasm_i8x16_bitmask(same) & 0xFFFFu} << (kDctSize * r);
     }
-    counts[128] += kDctBlockSamples - others;
+    counts[128] += kDctBlockSamples - __builtin_popcountll(others);
+    for (; others != 0; others &= others - 1) ++counts[shown[__builtin_ctzll(others)]];
 }
 
 }  // namespace wasm

@@ -547,6 +547,15 @@ wireImportPanel({
   },
 });
 
+// The page's main part is laid out once both controls are ready (or could not be built), or
+// after REVEAL_LATEST_MS if that is sooner. Its first layout holds the main thread for tens of
+// milliseconds, which the core's compile and the controls' title paints would wait for; laid
+// out after them, it comes no later than the views would have.
+const REVEAL_LATEST_MS = 1000;
+const reveal = () => document.documentElement.classList.remove('starting');
+setTimeout(reveal, REVEAL_LATEST_MS);
+Promise.allSettled(views.map((v) => v.element.ready)).then(reveal);
+
 Promise.all(views.map((v) => v.element.ready)).then(
   () => {
     ready = true;

@@ -1,8 +1,8 @@
-// Benchmarks of the web build: mode 9 ("stream") on claire and basket in the WebAssembly
-// module under Node against the native command-line host, the demonstration page in chromium
-// (navigation to ready, bytes transferred), what the page answers in (a new step, a frame of
-// the slider), and the module's size.
-//   node tests/web/bench.mjs [step]      (the quantizer step of mode 9, 8 unless given)
+// Benchmarks of the web build: the coding modes 9 ("stream"), 6 ("quant") and 8 ("predstream")
+// on claire and basket in the WebAssembly module under Node against the native command-line
+// host, the demonstration page in chromium (navigation to ready, bytes transferred), what the
+// page answers in (a new step, a frame of the slider), and the module's size.
+//   node tests/web/bench.mjs [step]      (the quantizer step of the modes, 8 unless given)
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -224,25 +224,27 @@ function gzipSize(file) {
 const ROUNDS = 7;
 const core = await loadNodeCore();
 const STEP = Number(process.argv[2] ?? 8);
-console.log(`mode 9 (stream, step ${STEP}), time per paint (mean of ${REPEATS}, median of 3) in ${ROUNDS} rounds`);
-for (const [name, sequence] of [['claire', 2], ['basket', 3]]) {
-  const command = `buffout[0] stream seq[${sequence}],${STEP}`;
-  const wasm = [], native = [], ratios = [];
-  for (let round = 0; round < ROUNDS; round++) {
-    wasm.push(await wasmModeTime(core, command));
-    const n = nativeModeTime(command);
-    if (n) {
-      native.push(n);
-      ratios.push(wasm.at(-1) / n);
+for (const [word, mode] of [['stream', 9], ['quant', 6], ['predstream', 8]]) {
+  console.log(`mode ${mode} (${word}, step ${STEP}), time per paint (mean of ${REPEATS}, median of 3) in ${ROUNDS} rounds`);
+  for (const [name, sequence] of [['claire', 2], ['basket', 3]]) {
+    const command = `buffout[0] ${word} seq[${sequence}],${STEP}`;
+    const wasm = [], native = [], ratios = [];
+    for (let round = 0; round < ROUNDS; round++) {
+      wasm.push(await wasmModeTime(core, command));
+      const n = nativeModeTime(command);
+      if (n) {
+        native.push(n);
+        ratios.push(wasm.at(-1) / n);
+      }
     }
+    const nativeText = native.length ? `${median(native).toFixed(2)} ms` : 'n/a (no build/bin/tarnel)';
+    // Also the ratio of the fastest rounds, the least disturbed by the rest of the machine.
+    const ratio = ratios.length
+      ? ` ratio ${median(ratios).toFixed(2)}x (rounds ${Math.min(...ratios).toFixed(2)}-` +
+        `${Math.max(...ratios).toFixed(2)}, fastest ${(Math.min(...wasm) / Math.min(...native)).toFixed(2)}x)`
+      : '';
+    console.log(`  ${name.padEnd(7)} wasm ${median(wasm).toFixed(2)} ms  native ${nativeText}${ratio}`);
   }
-  const nativeText = native.length ? `${median(native).toFixed(2)} ms` : 'n/a (no build/bin/tarnel)';
-  // Also the ratio of the fastest rounds, the least disturbed by the rest of the machine.
-  const ratio = ratios.length
-    ? ` ratio ${median(ratios).toFixed(2)}x (rounds ${Math.min(...ratios).toFixed(2)}-` +
-      `${Math.max(...ratios).toFixed(2)}, fastest ${(Math.min(...wasm) / Math.min(...native)).toFixed(2)}x)`
-    : '';
-  console.log(`  ${name.padEnd(7)} wasm ${median(wasm).toFixed(2)} ms  native ${nativeText}${ratio}`);
 }
 const load = await pageLoad();
 const at = (name) => load.marks[name].toFixed(0);

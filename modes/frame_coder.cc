@@ -235,14 +235,17 @@ void codeArea(const FrameCodingInput& input, const FrameCodingOutput& output) {
         for (int bx = 0; bx < cols; ++bx) {
             const int x = areaBlockX(windowed, bx);
             // Eight rows of four pictures are more streams than the hardware prefetcher
-            // follows: ask for the cache lines of the blocks ahead.
-            if (bx % kBlocksPerLine == 0) {
-                const int ahead = std::min(x + kPrefetchAhead, kCanvasWidth - 1);
+            // follows: ask for the cache lines of the blocks ahead, one picture's eight per
+            // block. All 32 at once, every fourth block, are more misses than the core keeps
+            // in flight.
+            {
+                const int line = bx % kBlocksPerLine;
+                const int ahead = std::min(x - line * kDctSize + kPrefetchAhead, kCanvasWidth - 1);
                 for (int r = 0; r < kDctSize; ++r) {
-                    __builtin_prefetch(sourceBand + r * sourceStride + ahead);
-                    __builtin_prefetch(predictBand + r * refs.fromStride + ahead);
-                    __builtin_prefetch(addBand + r * refs.toStride + ahead);
-                    __builtin_prefetch(outBand + r * outStride + ahead, 1);
+                    if (line == 0) __builtin_prefetch(sourceBand + r * sourceStride + ahead);
+                    if (line == 1) __builtin_prefetch(predictBand + r * refs.fromStride + ahead);
+                    if (line == 2) __builtin_prefetch(addBand + r * refs.toStride + ahead);
+                    if (line == 3) __builtin_prefetch(outBand + r * outStride + ahead, 1);
                 }
             }
             const int gx = (x - gridX) / kGridSize, gy = (y - gridY) / kGridSize;

@@ -254,8 +254,10 @@ BENCHMARK(BM_TrafficOfMode9)
 // Mode 9's pass over claire's frames 1..24 as the mode codes them, but into two alternating
 // decoded pictures and one display picture rather than the bank's 25 of each: the same work on
 // about 5.6 MB of pictures instead of 15 MB, which stays in the last-level cache. The
-// difference to BM_Mode/mode:9/seq:2 is what the mode's own pictures cost in memory.
+// difference to BM_Mode/mode:9/seq:2 is what the mode's own pictures cost in memory. At step
+// 32767 every block is screened: the pass without a single transform.
 void BM_Mode9PassOnFewPictures(benchmark::State& state) {
+    const auto step = static_cast<int16_t>(state.range(0));
     FrameBank& b = bank();
     const Picture* source = b.sourceFrames(kCifSequence);
     const MotionField& field = *b.motionField(kCifSequence);
@@ -266,7 +268,7 @@ void BM_Mode9PassOnFewPictures(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 1; i < kFrameCount; ++i) {
             const FrameCodingInput input{&source[i],     &source[i - 1], &decoded[(i - 1) % 2],
-                                         field.frame(i), false,          Mode9Transforms::kStep};
+                                         field.frame(i), false,          step};
             FrameCodingOutput output{&decoded[i % 2]};
             output.levelCounts = counts;
             output.display = &display;
@@ -276,7 +278,11 @@ void BM_Mode9PassOnFewPictures(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_Mode9PassOnFewPictures)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Mode9PassOnFewPictures)
+    ->Arg(Mode9Transforms::kStep)
+    ->Arg(32767)
+    ->ArgName("step")
+    ->Unit(benchmark::kMillisecond);
 
 // The two copies each view makes per frame: source to work picture, work picture to display.
 void BM_Copy25Twice(benchmark::State& state) {

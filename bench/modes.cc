@@ -12,6 +12,7 @@
 #include <chrono>
 #include <memory>
 #include <random>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -160,29 +161,37 @@ BENCHMARK(BM_TransformsOfMode9)
     ->ArgName("seq")
     ->Unit(benchmark::kMillisecond);
 
-// Mode 9 on claire at step 8 over the transforms it performs, timed in alternation in each
-// iteration so that both see the same machine; `ratio` is the goal's figure.
-void BM_Mode9OverItsTransforms(benchmark::State& state) {
+// Runs `work`, then the transforms mode 9 performs on claire, in each iteration so that both
+// see the same machine; reports `<name>_ms`, `transforms_ms` and `ratio`, work over transforms.
+template <class Work>
+void timeAgainstTransforms(benchmark::State& state, const std::string& name, Work work) {
     const Mode9Transforms& t = mode9Transforms();
-    FrameBank& b = bank();
-    VirtualClock clock;
-    RecordingSurface surface(clock);
-    double modeSeconds = 0, transformSeconds = 0;
+    double workSeconds = 0, transformSeconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        surface.clear();
-        runMode(kModeStream, ModeJob{kCifSequence, Mode9Transforms::kStep, 0}, b, surface);
+        work();
         benchmark::ClobberMemory();
         const auto middle = std::chrono::steady_clock::now();
         t.run();
         const auto end = std::chrono::steady_clock::now();
-        modeSeconds += std::chrono::duration<double>(middle - start).count();
+        workSeconds += std::chrono::duration<double>(middle - start).count();
         transformSeconds += std::chrono::duration<double>(end - middle).count();
     }
     const double n = double(state.iterations());
-    state.counters["mode9_ms"] = 1e3 * modeSeconds / n;
+    state.counters[name + "_ms"] = 1e3 * workSeconds / n;
     state.counters["transforms_ms"] = 1e3 * transformSeconds / n;
-    state.counters["ratio"] = modeSeconds / transformSeconds;
+    state.counters["ratio"] = workSeconds / transformSeconds;
+}
+
+// Mode 9 on claire at step 8 over the transforms it performs; `ratio` is the goal's figure.
+void BM_Mode9OverItsTransforms(benchmark::State& state) {
+    FrameBank& b = bank();
+    VirtualClock clock;
+    RecordingSurface surface(clock);
+    timeAgainstTransforms(state, "mode9", [&] {
+        surface.clear();
+        runMode(kModeStream, ModeJob{kCifSequence, Mode9Transforms::kStep, 0}, b, surface);
+    });
 }
 BENCHMARK(BM_Mode9OverItsTransforms)->Unit(benchmark::kMillisecond);
 
@@ -195,7 +204,6 @@ BENCHMARK(BM_Mode9OverItsTransforms)->Unit(benchmark::kMillisecond);
 void BM_TrafficOfMode9(benchmark::State& state) {
     const auto sequence = static_cast<int>(state.range(0));
     const bool windowed = sequence == kQcifSequence;
-    const Mode9Transforms& t = mode9Transforms();
     FrameBank& b = bank();
     const Picture* s = b.sourceFrames(sequence);
     Picture* w = b.workPictures();
@@ -210,9 +218,7 @@ void BM_TrafficOfMode9(benchmark::State& state) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     };
     const __m128i zero = _mm_setzero_si128(), byteMax = _mm_set1_epi16(255);
-    double trafficSeconds = 0, transformSeconds = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+    timeAgainstTransforms(state, "traffic", [&] {
         for (int i = 1; i < kFrameCount; ++i) {
             if (windowed) fillOutsideWindow(w[i], 0);
             for (int band = y0; band < y0 + height; band += kDctSize) {
@@ -233,17 +239,7 @@ void BM_TrafficOfMode9(benchmark::State& state) {
             }
             if (windowed) fillAroundWindowRows(d[i], 0);
         }
-        benchmark::ClobberMemory();
-        const auto middle = std::chrono::steady_clock::now();
-        t.run();
-        const auto end = std::chrono::steady_clock::now();
-        trafficSeconds += std::chrono::duration<double>(middle - start).count();
-        transformSeconds += std::chrono::duration<double>(end - middle).count();
-    }
-    const double n = double(state.iterations());
-    state.counters["traffic_ms"] = 1e3 * trafficSeconds / n;
-    state.counters["transforms_ms"] = 1e3 * transformSeconds / n;
-    state.counters["ratio"] = trafficSeconds / transformSeconds;
+    });
 }
 BENCHMARK(BM_TrafficOfMode9)
     ->Arg(kCifSequence)

@@ -8,6 +8,9 @@
 // are open at once. Only regular files whose real path (links resolved) lies inside the real
 // site root are served. A file with a compressed copy beside it (FILE.br, FILE.gz, written by
 // precompress.mjs, no older than FILE) is sent as that copy to a client that accepts it.
+// Looking a file up (real path, open, status) is synchronous: each call takes microseconds on
+// a local disk, where a round trip through the thread pool and the event loop per call made a
+// page's first bytes several milliseconds later; only the files' contents are streamed.
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
@@ -71,12 +74,12 @@ function lexicalFile(root, urlPath) {
 }
 
 // The real path of the file `urlPath` names when it lies inside the real `root`, else null.
-async function realFile(root, urlPath) {
+function realFile(root, urlPath) {
   const file = lexicalFile(root, urlPath);
   if (!file) return null;
   let real;
   try {
-    real = await fs.promises.realpath(file);
+    real = fs.realpathSync.native(file);
   } catch (error) {
     if (OUT_OF_DESCRIPTORS.has(error.code)) throw error;
     return null;
@@ -84,22 +87,33 @@ async function realFile(root, urlPath) {
   return real.startsWith(root + path.sep) ? real : null;
 }
 
+// O_NOFOLLOW: a link put in place of the checked file after the check is not followed.
+const openFile = (file) => fs.openSync(file, fs.constants.O_RDONLY | fs.constants.O_NOFOLLOW);
+
+function closeFile(fd) {
+  try {
+    fs.closeSync(fd);
+  } catch {
+    // Nothing more can be done with a descriptor that does not close.
+  }
+}
+
 // The newest-enough compressed copy of `file` (already checked) that the client accepts, open:
-// { handle, stats, coding }, or null. The copy lies beside the file, so inside the site.
-async function compressedCopy(file, stats, acceptEncoding) {
+// { fd, stats, coding }, or null. The copy lies beside the file, so inside the site.
+function compressedCopy(file, stats, acceptEncoding) {
   const accepted = acceptedCodings(acceptEncoding);
   for (const [suffix, coding] of ENCODINGS) {
     if (!accepted.has(coding)) continue;
-    let handle;
+    let fd = null;
     try {
-      handle = await fs.promises.open(file + suffix, fs.constants.O_RDONLY | fs.constants.O_NOFOLLOW);
-      const copyStats = await handle.stat();
+      fd = openFile(file + suffix);
+      const copyStats = fs.fstatSync(fd);
       // A copy older than its file is stale (the file was rebuilt since): not sent.
-      if (copyStats.isFile() && copyStats.mtimeMs >= stats.mtimeMs) return { handle, stats: copyStats, coding };
+      if (copyStats.isFile() && copyStats.mtimeMs >= stats.mtimeMs) return { fd, stats: copyStats, coding };
     } catch (error) {
       if (OUT_OF_DESCRIPTORS.has(error.code)) throw error;
     }
-    await handle?.close().catch(() => {});
+    if (fd !== null) closeFile(fd);
   }
   return null;
 }
@@ -115,26 +129,30 @@ export function createSiteServer(siteDir, limits = {}) {
   const plain = (response, status, text, extra = {}) =>
     response.writeHead(status, { ...headers, 'Content-Type': 'text/plain', ...extra }).end(text);
 
-  async function answer(request, response) {
+  function answer(request, response) {
     if (request.method !== 'GET' && request.method !== 'HEAD') {
       response.writeHead(405, { ...headers, Allow: 'GET, HEAD' }).end();
       return;
     }
     let file;
-    let handle;
+    let fd = null;
     try {
-      file = await realFile(root, request.url);
-      // O_NOFOLLOW: a link put in place of the checked file after the check is not followed.
-      if (file) handle = await fs.promises.open(file, fs.constants.O_RDONLY | fs.constants.O_NOFOLLOW);
+      file = realFile(root, request.url);
+      if (file) fd = openFile(file);
     } catch (error) {
       if (OUT_OF_DESCRIPTORS.has(error.code)) {
         plain(response, 503, 'busy, try again\n', { 'Retry-After': '1' });
         return;
       }
     }
-    let stats = await handle?.stat().catch(() => null);
+    let stats = null;
+    try {
+      if (fd !== null) stats = fs.fstatSync(fd);
+    } catch {
+      // Served as not found below.
+    }
     if (!stats?.isFile()) {
-      await handle?.close().catch(() => {});
+      if (fd !== null) closeFile(fd);
       plain(response, 404, 'not found\n');
       return;
     }
@@ -142,26 +160,26 @@ export function createSiteServer(siteDir, limits = {}) {
     const extra = {};
     let coded;
     try {
-      coded = await compressedCopy(file, stats, request.headers['accept-encoding']);
+      coded = compressedCopy(file, stats, request.headers['accept-encoding']);
     } catch {
-      await handle.close().catch(() => {});
+      closeFile(fd);
       plain(response, 503, 'busy, try again\n', { 'Retry-After': '1' });
       return;
     }
     if (coded) {
-      await handle.close().catch(() => {});
-      ({ handle, stats } = coded);
+      closeFile(fd);
+      ({ fd, stats } = coded);
       extra['Content-Encoding'] = coded.coding;
     }
     extra.Vary = 'Accept-Encoding';
     response.writeHead(200, { ...headers, 'Content-Type': type, 'Content-Length': stats.size, ...extra });
     if (request.method === 'HEAD') {
-      await handle.close().catch(() => {});
+      closeFile(fd);
       response.end();
       return;
     }
-    // The pipeline destroys the file stream (closing the handle) when the client goes away.
-    pipeline(handle.createReadStream(), response, () => {});
+    // The pipeline destroys the file stream (closing the descriptor) when the client goes away.
+    pipeline(fs.createReadStream(null, { fd }), response, () => {});
   }
 
   const server = http.createServer(
@@ -172,10 +190,12 @@ export function createSiteServer(siteDir, limits = {}) {
       connectionsCheckingInterval: l.checkIntervalMs,
     },
     (request, response) => {
-      answer(request, response).catch(() => {
+      try {
+        answer(request, response);
+      } catch {
         if (!response.headersSent) plain(response, 500, 'server error\n');
         else response.destroy();
-      });
+      }
     },
   );
   server.maxConnections = l.maxConnections;

@@ -71,17 +71,16 @@ void storeClippedErrorSse2(const int16_t* error, int16_t* out, ptrdiff_t outStri
 // Most shown levels are 128 (level 0): rows of only 128 are counted in one add.
 void countShownSse2(const int16_t* shown, int32_t* counts) {
     const __m128i mid = _mm_set1_epi16(128);
-    int32_t others = 0;
-    for (int r = 0; r < kDctSize; ++r) {
-        const int16_t* row = shown + kDctSize * r;
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(errorRow(shown, r), mid)) == 0xFFFF) continue;
-        for (int c = 0; c < kDctSize; ++c) {
-            if (row[c] == 128) continue;
-            ++counts[row[c]];
-            ++others;
-        }
+    uint64_t others = 0;  // bit k: shown[k] != 128
+    for (int r = 0; r < kDctSize; r += 2) {
+        // Lanes of 0 or -1 narrow to bytes unchanged.
+        const __m128i same = _mm_packs_epi16(_mm_cmpeq_epi16(errorRow(shown, r), mid),
+                                             _mm_cmpeq_epi16(errorRow(shown, r + 1), mid));
+        others |= uint64_t{~static_cast<uint32_t>(_mm_movemask_epi8(same)) & 0xFFFFu}
+                  << (kDctSize * r);
     }
-    counts[128] += kDctBlockSamples - others;
+    counts[128] += kDctBlockSamples - __builtin_popcountll(others);
+    for (; others != 0; others &= others - 1) ++counts[shown[__builtin_ctzll(others)]];
 }
 
 }  // namespace

@@ -68,7 +68,9 @@ void storeClippedErrorSse2(const int16_t* error, int16_t* out, ptrdiff_t outStri
         storeRow(out, outStride, r, clipToByte(_mm_adds_epi16(errorRow(error, r), offset)));
 }
 
-// Most shown levels are 128 (level 0): rows of only 128 are counted in one add.
+// Most shown levels are 128 (level 0): the others are found as the set bits of one 64-bit mask,
+// two rows per byte mask, and counted one by one; the 128s in one add. A branch per sample
+// would be mispredicted in every coded block.
 void countShownSse2(const int16_t* shown, int32_t* counts) {
     const __m128i mid = _mm_set1_epi16(128);
     uint64_t others = 0;  // bit k: shown[k] != 128

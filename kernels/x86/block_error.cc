@@ -81,8 +81,11 @@ void countShownSse2(const int16_t* shown, int32_t* counts) {
         others |= uint64_t{~static_cast<uint32_t>(_mm_movemask_epi8(same)) & 0xFFFFu}
                   << (kDctSize * r);
     }
-    counts[128] += kDctBlockSamples - __builtin_popcountll(others);
-    for (; others != 0; others &= others - 1) ++counts[shown[__builtin_ctzll(others)]];
+    // Counted in the loop: without a popcount instruction in the baseline instruction set,
+    // __builtin_popcountll is a library call.
+    int32_t counted = 0;
+    for (; others != 0; others &= others - 1, ++counted) ++counts[shown[__builtin_ctzll(others)]];
+    counts[128] += kDctBlockSamples - counted;
 }
 
 }  // namespace

@@ -285,6 +285,31 @@ describe('the demonstration page', () => {
     await page.close();
   });
 
+  test('while the core loads only the header shows; the rest after a second at most, or once the core fails', async () => {
+    const cases = [
+      // A core three seconds away: hidden at DOMContentLoaded, the page shows itself before
+      // the core arrives, still loading.
+      { route: async (route) => { await new Promise((resolve) => setTimeout(resolve, 3000)); await route.continue(); },
+        status: 'Loading the control…', hiddenAtStart: true },
+      // A core that fails may fail before DOMContentLoaded: then the page never hides.
+      { route: (route) => route.abort(), status: 'The control could not be loaded.', hiddenAtStart: null },
+    ];
+    for (const { route, status, hiddenAtStart } of cases) {
+      const context = await session.browser.newContext();
+      const page = await context.newPage();
+      await page.route('**/tarnel-core.wasm', route);
+      await page.addInitScript(() => document.addEventListener('DOMContentLoaded', () => {
+        window.shownAtStart = document.querySelector('main').checkVisibility();
+      }));
+      await page.goto(session.site.url, { waitUntil: 'domcontentloaded' });
+      await page.waitForFunction(() => document.querySelector('main').checkVisibility());
+      if (hiddenAtStart !== null) assert.equal(await page.evaluate(() => window.shownAtStart), !hiddenAtStart, status);
+      assert.equal(await page.evaluate(() => document.querySelector('header').checkVisibility()), true);
+      await page.waitForFunction((s) => document.getElementById('status').textContent === s, status);
+      await context.close();
+    }
+  });
+
   test('the embedding example of the README works on our server as written', async () => {
     const { page, errors } = await openPage('example.html', { policy: STRICT_POLICY });
     await page.waitForFunction(() => document.getElementById('labels').textContent !== '', null, { timeout: 20000 });

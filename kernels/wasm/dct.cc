@@ -92,17 +92,16 @@ struct Wasm {
             }
         }
     }
-    // Round half away from zero from the truncation and the exact fraction w - trunc(w), as
-    // the x86 kernels do, but the truncation stays a float: |w| < 2^19, so trunc(w) + 1.5 * 2^23
-    // is exact and its low 16 bits are those of trunc(w). Only the low 16 bits are stored, so
-    // the one toward the sign is added to those bits.
+    // Round half away from zero, in float lanes: w - trunc(w) is exact, so is its double, and
+    // trunc of that double is the sign of w where the fraction reaches 0.5, else 0. |w| < 2^19,
+    // so trunc(w) plus that and plus 1.5 * 2^23 are exact, and the low 16 bits of the last are
+    // those of the rounded integer; only they are stored.
     static v128_t roundedLowBits(F w) {
         const v128_t truncated = wasm_f32x4_trunc(w);
         const v128_t fraction = wasm_f32x4_sub(w, truncated);
-        const v128_t up = wasm_f32x4_ge(fraction, wasm_f32x4_splat(0.5f));
-        const v128_t down = wasm_f32x4_le(fraction, wasm_f32x4_splat(-0.5f));
-        const v128_t bits = wasm_f32x4_add(truncated, wasm_f32x4_splat(kOneAndHalfTwoPow23));
-        return wasm_i32x4_add(wasm_i32x4_sub(bits, up), down);
+        const v128_t away = wasm_f32x4_trunc(wasm_f32x4_add(fraction, fraction));
+        return wasm_f32x4_add(wasm_f32x4_add(truncated, away),
+                              wasm_f32x4_splat(kOneAndHalfTwoPow23));
     }
     // The low 16 bits of every lane, in one shuffle.
     static void storeRow(int16_t* dst, const F row[2]) {

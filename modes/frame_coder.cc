@@ -124,6 +124,25 @@ struct WasmKernels {
 constexpr int kBlocksPerLine = 64 / (kDctSize * sizeof(int16_t));
 constexpr int kPrefetchAhead = kBlocksPerLine * kDctSize;
 
+#if defined(__wasm__)
+// The module has no prefetch: before a band's blocks, one sample of each 64-byte line of its
+// rows is read, row by row and the pictures side by side, so the lines stream in with many
+// misses in flight, where the blocks' eight short rows in each picture would stall forming the
+// error. Columns [x0, x1) of the eight rows from each band on, which the caller has checked lie
+// in its picture; the reads are kept (volatile), their values unused.
+constexpr int kTouchedPictures = 4;
+inline void touchBand(const int16_t* const (&bands)[kTouchedPictures],
+                      const ptrdiff_t (&strides)[kTouchedPictures], int x0, int x1) {
+    constexpr int kSamplesPerLine = 64 / sizeof(int16_t);
+    for (int r = 0; r < kDctSize; ++r) {
+        for (int x = x0; x < x1; x += kSamplesPerLine) {
+            for (int i = 0; i < kTouchedPictures; ++i)
+                (void)*static_cast<const volatile int16_t*>(bands[i] + r * strides[i] + x);
+        }
+    }
+}
+#endif
+
 // Where a block's prediction and displaced previous decoded block are read: in place when the
 // displaced block lies inside both pictures (rows lie back to back, so a row pointer and the
 // width address it), else gathered with edge extension into the two scratch blocks.
@@ -225,6 +244,14 @@ void codeArea(const FrameCodingInput& input, const FrameCodingOutput& output) {
     const References refs(input);
     alignas(16) Block prediction, previous, error, shownBlock;
     const bool windowed = input.windowed;
+#if defined(__wasm__)
+    // Only a hint: skipped where a reference picture does not cover the area.
+    const int areaX0 = areaBlockX(windowed, 0);
+    const int areaX1 = areaBlockX(windowed, cols - 1) + kDctSize;
+    const int areaY1 = areaBlockY(windowed, rows - 1) + kDctSize;
+    const bool touches = std::min(refs.from->width, refs.to->width) >= areaX1 &&
+                         std::min(refs.from->height, refs.to->height) >= areaY1;
+#endif
     for (int by = 0; by < rows; ++by) {
         const int y = areaBlockY(windowed, by);
         // The band's first rows; the others follow at the pictures' strides.
@@ -232,6 +259,11 @@ void codeArea(const FrameCodingInput& input, const FrameCodingOutput& output) {
         const int16_t* const predictBand = predictRows[y];
         const int16_t* const addBand = addRows[y];
         int16_t* const outBand = outRows[y];
+#if defined(__wasm__)
+        if (touches)
+            touchBand({sourceBand, predictBand, addBand, outBand},
+                      {sourceStride, refs.fromStride, refs.toStride, outStride}, areaX0, areaX1);
+#endif
         for (int bx = 0; bx < cols; ++bx) {
             const int x = areaBlockX(windowed, bx);
             // Eight rows of four pictures are more streams than the hardware prefetcher

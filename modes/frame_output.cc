@@ -1,9 +1,7 @@
 // What every mode does at the end of a frame: the display copy, the label and the progress
 // display, drawn with the text colour the draw cycle set.
-#include <algorithm>
 #include <cstdio>
 
-#include "kernels/kernels.h"
 #include "modes/frame_loop.h"
 #include "platform/palette.h"
 
@@ -28,14 +26,8 @@ void drawProgress(Surface& surface, int frame, int eraseFrame) {
 }
 
 void finishFrame(const ModeFrames& frames, int frame, Surface& surface, int eraseFrame) {
-    // As Picture::assign, with stores that bypass the cache: a run writes 25 display frames
-    // that are not read again before it ends.
-    if (frames.target) {
-        Picture& display = frames.target[frame];
-        const Picture& work = frames.work[frame];
-        const int32_t count = std::min(display.samples(), work.samples());
-        if (count > 0) kernels().picture->copyUncached(display.data(), work.data(), count);
-    }
+    // A run writes 25 display frames that are not read again before it ends.
+    if (frames.target) frames.target[frame].assignUncached(frames.work[frame]);
     drawProgress(surface, frame, eraseFrame);
 }
 

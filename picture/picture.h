@@ -36,6 +36,8 @@ public:
     // Whole-picture operations; each walks the block as one linear run.
     // assign copies this picture's sample count, but never reads past a smaller source.
     Picture& assign(const Picture& source);
+    // As assign, with stores that bypass the cache: for a picture not read again soon.
+    Picture& assignUncached(const Picture& source);
     Picture& fill(int16_t value);
     Picture& addConstant(int16_t value);      // saturating
     Picture& subtract(const Picture* other);  // saturating; absent or other size: no change

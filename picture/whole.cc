@@ -5,11 +5,23 @@
 
 namespace tarnel {
 
+namespace {
+// This picture's sample count, but never more than the source holds: a smaller source fills
+// the start of the block and leaves the rest as it was.
+using CopyKernel = void (*)(int16_t* dst, const int16_t* src, int32_t count);
+void copyPicture(Picture& to, const Picture& from, CopyKernel copy) {
+    const int32_t count = std::min(to.samples(), from.samples());
+    if (count > 0) copy(to.data(), from.data(), count);
+}
+}  // namespace
+
 Picture& Picture::assign(const Picture& source) {
-    // This picture's sample count, but never more than the source holds: a smaller source
-    // fills the start of the block and leaves the rest as it was.
-    const int32_t count = std::min(samples(), source.samples());
-    if (count > 0) kernels().picture->copy(data(), source.data(), count);
+    copyPicture(*this, source, kernels().picture->copy);
+    return *this;
+}
+
+Picture& Picture::assignUncached(const Picture& source) {
+    copyPicture(*this, source, kernels().picture->copyUncached);
     return *this;
 }
 

@@ -88,27 +88,35 @@ TEST(PictureAssign, CopiesIntoSeparateStorage) {
     EXPECT_EQ(copy.rows[30][40], int16_t((30 * 352 + 40) * 37));
 }
 
+// Both copies follow the same size rule; the second only stores past the cache.
+using Assign = Picture& (Picture::*)(const Picture&);
+constexpr Assign kAssigns[] = {&Picture::assign, &Picture::assignUncached};
+
 TEST(PictureAssign, SmallerSourceFillsOnlyTheCommonStart) {
-    Picture source(4, 2);
-    Picture destination(5, 3);
-    source.fill(7);
-    destination.fill(-1);
-    destination.assign(source);
-    for (int i = 0; i < destination.samples(); ++i) {
-        EXPECT_EQ(destination.data()[i], i < 8 ? 7 : -1) << i;
+    for (const Assign assign : kAssigns) {
+        Picture source(4, 2);
+        Picture destination(5, 3);
+        source.fill(7);
+        destination.fill(-1);
+        (destination.*assign)(source);
+        for (int i = 0; i < destination.samples(); ++i) {
+            EXPECT_EQ(destination.data()[i], i < 8 ? 7 : -1) << i;
+        }
+        Picture empty;
+        (destination.*assign)(empty);
+        EXPECT_EQ(destination.data()[0], 7);
     }
-    Picture empty;
-    destination.assign(empty);
-    EXPECT_EQ(destination.data()[0], 7);
 }
 
 TEST(PictureAssign, LargerSourceCopiesThisPicturesCount) {
-    Picture source(8, 8);
-    Picture destination(3, 3);
-    for (int i = 0; i < 64; ++i) source.data()[i] = int16_t(i);
-    destination.assign(source);
-    // Taken from the start of the source's block, not per row.
-    for (int i = 0; i < 9; ++i) EXPECT_EQ(destination.data()[i], i);
+    for (const Assign assign : kAssigns) {
+        Picture source(8, 8);
+        Picture destination(3, 3);
+        for (int i = 0; i < 64; ++i) source.data()[i] = int16_t(i);
+        (destination.*assign)(source);
+        // Taken from the start of the source's block, not per row.
+        for (int i = 0; i < 9; ++i) EXPECT_EQ(destination.data()[i], i);
+    }
 }
 
 }  // namespace

@@ -88,7 +88,10 @@ function realFile(root, urlPath) {
 }
 
 // O_NOFOLLOW: a link put in place of the checked file after the check is not followed.
-const openFile = (file) => fs.openSync(file, fs.constants.O_RDONLY | fs.constants.O_NOFOLLOW);
+// O_NONBLOCK: opening a named pipe would otherwise wait for a writer, and this open holds the
+// event loop; it changes nothing for a regular file, and a pipe is then refused as not a file.
+const openFile = (file) =>
+  fs.openSync(file, fs.constants.O_RDONLY | fs.constants.O_NOFOLLOW | fs.constants.O_NONBLOCK);
 
 function closeFile(fd) {
   try {

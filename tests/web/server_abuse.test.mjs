@@ -2,7 +2,7 @@
 // lead out of the site, downloads dropped half-way under a low descriptor limit, a full file
 // table, slow and silent clients. Loopback only; every loop is bounded.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
 import os from 'node:os';
@@ -34,6 +34,7 @@ before(() => {
   fs.symlinkSync('../../outside/canary.txt', path.join(site, 'sub', 'up.txt'));
   fs.symlinkSync('../index.html', path.join(site, 'sub', 'inside.html'));
   fs.symlinkSync(site, path.join(work, 'site-link'));
+  assert.equal(spawnSync('mkfifo', [path.join(site, 'pipe')]).status, 0);
 });
 after(() => fs.rmSync(work, { recursive: true, force: true }));
 
@@ -148,6 +149,21 @@ describe('a server with few descriptors', () => {
     }
     assert.equal(status, 200);
     assert.equal(server.child.exitCode, null, 'the server exited');
+  });
+});
+
+describe('a named pipe in the site', () => {
+  // In its own process: a server held by the pipe would hold this file's tests too.
+  test('is refused as not a file, and the server goes on answering', { timeout: 10_000 }, async () => {
+    const server = await startLimitedServer(256);
+    try {
+      const pipe = get(server.port, 'pipe');
+      assert.equal(await pipe.status, 404);
+      assert.equal(await get(server.port, 'index.html').status, 200);
+    } finally {
+      server.child.kill();
+      await server.exited;
+    }
   });
 });
 

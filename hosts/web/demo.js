@@ -13,6 +13,7 @@ import { RD_STEPS, curveName, curvesOf, drawRdChart, sweepSteps } from './page/r
 import { describeReading } from './page/reading.js';
 import { ANY_STEPS, DEFAULT_STEPS, describeStep } from './page/step.js';
 import { Transport, frameRate } from './page/transport.js';
+import { revealPage } from './page_start.js';
 
 const BUFFERS = [0, 1];
 const VIEW_NAMES = ['A', 'B'];
@@ -547,14 +548,8 @@ wireImportPanel({
   },
 });
 
-// The page's main part is laid out once both controls are ready (or could not be built), or
-// after REVEAL_LATEST_MS if that is sooner. Its first layout holds the main thread for tens of
-// milliseconds, which the core's compile and the controls' title paints would wait for; laid
-// out after them, it comes no later than the views would have.
-const REVEAL_LATEST_MS = 1000;
-const reveal = () => document.documentElement.classList.remove('starting');
-setTimeout(reveal, REVEAL_LATEST_MS);
-Promise.allSettled(views.map((v) => v.element.ready)).then(reveal);
+// The page's main part is laid out once both controls are ready or could not be built.
+Promise.allSettled(views.map((v) => v.element.ready)).then(revealPage);
 
 Promise.all(views.map((v) => v.element.ready)).then(
   () => {

@@ -285,19 +285,21 @@ describe('the demonstration page', () => {
     await page.close();
   });
 
-  test('while the core loads only the header shows; the rest after a second at most, or once the core fails', async () => {
+  test('while the core loads only the header shows; the rest after a second at most, or once the core or the page script fails', async () => {
     const cases = [
       // A core three seconds away: hidden at DOMContentLoaded, the page shows itself before
       // the core arrives, still loading.
-      { route: async (route) => { await new Promise((resolve) => setTimeout(resolve, 3000)); await route.continue(); },
+      { file: 'tarnel-core.wasm', route: async (route) => { await new Promise((resolve) => setTimeout(resolve, 3000)); await route.continue(); },
         status: 'Loading the control…', hiddenAtStart: true },
       // A core that fails may fail before DOMContentLoaded: then the page never hides.
-      { route: (route) => route.abort(), status: 'The control could not be loaded.', hiddenAtStart: null },
+      { file: 'tarnel-core.wasm', route: (route) => route.abort(), status: 'The control could not be loaded.', hiddenAtStart: null },
+      // Without its main script nothing on the page runs but its start.
+      { file: 'demo.bundle.js', route: (route) => route.abort(), status: 'The control could not be loaded.', hiddenAtStart: null },
     ];
-    for (const { route, status, hiddenAtStart } of cases) {
+    for (const { file, route, status, hiddenAtStart } of cases) {
       const context = await session.browser.newContext();
       const page = await context.newPage();
-      await page.route('**/tarnel-core.wasm', route);
+      await page.route(`**/${file}`, route);
       await page.addInitScript(() => document.addEventListener('DOMContentLoaded', () => {
         window.shownAtStart = document.querySelector('main').checkVisibility();
       }));
@@ -308,6 +310,13 @@ describe('the demonstration page', () => {
       await page.waitForFunction((s) => document.getElementById('status').textContent === s, status);
       await context.close();
     }
+    // With scripts off the header says why nothing else shows.
+    const context = await session.browser.newContext({ javaScriptEnabled: false });
+    const page = await context.newPage();
+    await page.goto(session.site.url);
+    assert.match(await page.locator('header').innerText(), /This page needs JavaScript/);
+    assert.equal(await page.locator('main').isVisible(), false);
+    await context.close();
   });
 
   test('the embedding example of the README works on our server as written', async () => {

@@ -34,6 +34,13 @@ void countPairs(benchmark::State& state) {
                                                 benchmark::Counter::kInvert);
 }
 
+void inverseEveryBlock(const DctKernels& kernel, const Picture& coefficients, Picture& back) {
+    for (int y = 0; y < kCanvasHeight; y += kDctSize) {
+        for (int x = 0; x < kCanvasWidth; x += kDctSize)
+            kernel.inverse(&coefficients.rows[y][x], kCanvasWidth, &back.rows[y][x], kCanvasWidth);
+    }
+}
+
 // The kernel over every block from the picture into a coefficient picture, then back.
 void kernelPair(benchmark::State& state, DctKernels kernel) {
     Picture samples(kCanvasWidth, kCanvasHeight), coefficients(kCanvasWidth, kCanvasHeight),
@@ -46,16 +53,44 @@ void kernelPair(benchmark::State& state, DctKernels kernel) {
                                kCanvasWidth);
             }
         }
-        for (int y = 0; y < kCanvasHeight; y += kDctSize) {
-            for (int x = 0; x < kCanvasWidth; x += kDctSize) {
-                kernel.inverse(&coefficients.rows[y][x], kCanvasWidth, &back.rows[y][x],
-                               kCanvasWidth);
-            }
-        }
+        inverseEveryBlock(kernel, coefficients, back);
         benchmark::DoNotOptimize(back.data());
         benchmark::ClobberMemory();
     }
     countPairs(state);
+}
+
+// The inverse alone on what the coder hands it: the coefficients of a smooth prediction error
+// (low frequencies and a little noise) after the inter quantizer at step 8, mostly zero in
+// their high frequencies.
+void kernelInverseQuantized(benchmark::State& state, DctKernels kernel) {
+    constexpr int16_t kStep = 8;
+    constexpr double kAmplitude = 40;
+    Picture coefficients(kCanvasWidth, kCanvasHeight), back(kCanvasWidth, kCanvasHeight);
+    std::mt19937 rng(1);
+    std::uniform_int_distribution<int> noise(-2, 2);
+    for (int y = 0; y < kCanvasHeight; ++y)
+        for (int x = 0; x < kCanvasWidth; ++x)
+            coefficients.rows[y][x] = int16_t(
+                std::lround(kAmplitude * std::sin(x / 5.0) * std::cos(y / 7.0)) + noise(rng));
+    std::array<int16_t, kDctBlockSamples> block;
+    for (int y = 0; y < kCanvasHeight; y += kDctSize) {
+        for (int x = 0; x < kCanvasWidth; x += kDctSize) {
+            kernel.forward(&coefficients.rows[y][x], kCanvasWidth, block.data(), kDctSize);
+            quantizeBlock(kStep, BlockCoding::inter, block.data());
+            dequantizeBlock(kStep, BlockCoding::inter, block.data());
+            for (int r = 0; r < kDctSize; ++r)
+                std::copy_n(&block[r * kDctSize], kDctSize, &coefficients.rows[y + r][x]);
+        }
+    }
+    for (auto _ : state) {
+        inverseEveryBlock(kernel, coefficients, back);
+        benchmark::DoNotOptimize(back.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["block"] =
+        benchmark::Counter(kBlocksPerFrame, benchmark::Counter::kIsIterationInvariantRate |
+                                                benchmark::Counter::kInvert);
 }
 
 // What the coder calls: in place on one picture.
@@ -244,6 +279,12 @@ int main(int argc, char** argv) {
         if (const DctKernels* dct = kernelSlot(slot).dct)
             benchmark::RegisterBenchmark((std::string("dct_pair/") + kernelSlotName(slot)).c_str(),
                                          kernelPair, *dct);
+    }
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        if (const DctKernels* dct = kernelSlot(slot).dct)
+            benchmark::RegisterBenchmark(
+                (std::string("dct_inverse_quantized/") + kernelSlotName(slot)).c_str(),
+                kernelInverseQuantized, *dct);
     }
     benchmark::RegisterBenchmark("dct_pair/picture_in_place", picturePair);
     benchmark::RegisterBenchmark("dct_pair/fftw_float", fftwPair);

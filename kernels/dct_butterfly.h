@@ -65,14 +65,23 @@ inline void forward1d(typename V::F v[8]) {
 }
 
 // Inverse 1-D DCT of v[0..7] in place. kIntegerInput: the row pass, whose inputs are 16-bit
-// integers, so X0 + X4 and X0 - X4 are exact.
-template <class V, bool kIntegerInput>
+// integers, so X0 + X4 and X0 - X4 are exact. kUpperZero: v[4..7] are zero and not read. A zero
+// operand turns each rotation output and each scaled sum into one product of a float by a
+// constant, exact in double, so the float product is the narrowed double one. Skipping the
+// zeros may change only the sign of a zero result, which no later operation turns into a
+// different non-zero value and the rounding stores as 0.
+template <class V, bool kIntegerInput, bool kUpperZero = false>
 inline void inverse1d(typename V::F v[8]) {
     using F = typename V::F;
     // Odd part.
     F p, q, r, s;
-    rotate<V>(v[7], v[1], kHalfCos7, kHalfCos1, q, p);
-    rotate<V>(v[3], v[5], kHalfCos3, kHalfCos5, s, r);
+    if constexpr (kUpperZero) {
+        q = V::mul(v[1], kHalfCos1), p = V::mul(v[1], kHalfCos7);
+        s = V::mul(v[3], kHalfCos3), r = V::mul(v[3], -kHalfCos5);
+    } else {
+        rotate<V>(v[7], v[1], kHalfCos7, kHalfCos1, q, p);
+        rotate<V>(v[3], v[5], kHalfCos3, kHalfCos5, s, r);
+    }
     const F t4 = V::add(p, r), m = V::sub(p, r);
     const F t7 = V::add(q, s), n = V::sub(q, s);
     F t6, t5;
@@ -80,8 +89,13 @@ inline void inverse1d(typename V::F v[8]) {
 
     // Even part.
     F e0, e1, e2, e3;
-    sumDifferenceScaled<V, kIntegerInput>(v[0], v[4], kHalfCos4, e0, e1);
-    rotate<V>(v[6], v[2], kHalfCos6, kHalfCos2, e3, e2);
+    if constexpr (kUpperZero) {
+        e0 = e1 = V::mul(v[0], kHalfCos4);
+        e3 = V::mul(v[2], kHalfCos2), e2 = V::mul(v[2], kHalfCos6);
+    } else {
+        sumDifferenceScaled<V, kIntegerInput>(v[0], v[4], kHalfCos4, e0, e1);
+        rotate<V>(v[6], v[2], kHalfCos6, kHalfCos2, e3, e2);
+    }
     const F u0 = V::add(e0, e3), u3 = V::sub(e0, e3);
     const F u1 = V::add(e1, e2), u2 = V::sub(e1, e2);
 

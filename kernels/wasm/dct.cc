@@ -68,6 +68,11 @@ struct Wasm {
             }
         }
     }
+    static I orBits(I a, I b) { return wasm_v128_or(a, b); }
+    static bool isZero(I v) { return !wasm_v128_any_true(v); }
+    static bool halfIsZero(I v, int half) {
+        return (half == 0 ? wasm_i64x2_extract_lane(v, 0) : wasm_i64x2_extract_lane(v, 1)) == 0;
+    }
     // Exact, through the float 2^23 + 2^15 + x: this compiler turns a sign extension followed
     // by a conversion into four scalar conversions.
     static F toFloat(I column, int group) {

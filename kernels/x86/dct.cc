@@ -34,6 +34,9 @@ struct Sse2 {
     static void loadTransposed(const int16_t* src, ptrdiff_t stride, I columns[8]) {
         dct::loadTransposedSse2(src, stride, columns);
     }
+    static I orBits(I a, I b) { return _mm_or_si128(a, b); }
+    static bool isZero(I v) { return dct::isZeroSse2(v); }
+    static bool halfIsZero(I v, int half) { return dct::halfIsZeroSse2(v, half); }
     // Group 0: rows 0-3 of the column, group 1: rows 4-7.
     static F toFloat(I column, int group) {
         const I doubled =

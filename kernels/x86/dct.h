@@ -38,6 +38,18 @@ inline void loadTransposedSse2(const int16_t* src, ptrdiff_t stride, __m128i out
     }
 }
 
+// Whether all eight 16-bit lanes are zero, or lanes 4h .. 4h + 3 (h = 0 or 1).
+inline int zeroByteMaskSse2(__m128i v) {
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128()));
+}
+inline bool isZeroSse2(__m128i v) {
+    return zeroByteMaskSse2(v) == 0xFFFF;
+}
+inline bool halfIsZeroSse2(__m128i v, int half) {
+    constexpr int kHalfBytes = 0xFF;
+    return (zeroByteMaskSse2(v) >> (8 * half) & kHalfBytes) == kHalfBytes;
+}
+
 // Round half away from zero from the truncation and the exact fraction w - trunc(w): one more
 // toward the sign when |fraction| >= 0.5. (Adding 0.5 in float would round 0.49999997 up.)
 inline __m128i roundHalfAwaySse2(__m128 w) {

@@ -40,6 +40,9 @@ struct Avx2 {
     static void loadTransposed(const int16_t* src, ptrdiff_t stride, I columns[8]) {
         dct::loadTransposedSse2(src, stride, columns);
     }
+    static I orBits(I a, I b) { return _mm_or_si128(a, b); }
+    static bool isZero(I v) { return dct::isZeroSse2(v); }
+    static bool halfIsZero(I v, int half) { return dct::halfIsZeroSse2(v, half); }
     static F toFloat(I column, int) { return _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(column)); }
     static void transpose(const F byRow[1][8], F byColumn[1][8]) {
         const F* r = byRow[0];

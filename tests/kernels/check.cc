@@ -17,6 +17,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "kernels/inter_quantizer.h"
@@ -188,6 +189,34 @@ Block sparseNearHalf(std::mt19937& rng) {
     return b;
 }
 
+// Coefficients only where both the row and the column are in the given bit sets (bit i: row
+// or column i), from [low, high]: the parts of a block that quantization leaves zero, which the
+// inverse transform may skip.
+struct ZeroPattern {
+    unsigned rows, columns;
+};
+constexpr ZeroPattern kZeroPatterns[] = {
+    {0x0F, 0xFF},  // rows 4-7 zero
+    {0xFF, 0x0F},  // columns 4-7 zero
+    {0x0F, 0x0F},  // both
+    {0xF0, 0xFF},  // rows 0-3 zero
+    {0xF0, 0x0F},  // rows 0-3 and columns 4-7 zero
+    {0xFF, 0xF0},  // columns 0-3 zero
+    {0x01, 0x01},  // the DC alone
+    {0x10, 0x01},  // one coefficient in row 4
+    {0x01, 0x10},  // one coefficient in column 4
+};
+
+Block zeroPatterned(std::mt19937& rng, ZeroPattern pattern, int low, int high) {
+    std::uniform_int_distribution<int> value(low, high);
+    Block b(kDctBlockSamples, 0);
+    for (int r = 0; r < kDctSize; ++r)
+        for (int c = 0; c < kDctSize; ++c)
+            if ((pattern.rows >> r & 1) && (pattern.columns >> c & 1))
+                b[r * kDctSize + c] = int16_t(value(rng));
+    return b;
+}
+
 Block extremeBlock(std::mt19937& rng) {
     Block b(kDctBlockSamples);
     for (int16_t& s : b) s = rng() & 1 ? int16_t(32767) : int16_t(-32768);
@@ -238,6 +267,16 @@ Failure checkDct(const DctKernels& ref, const DctKernels& k, std::mt19937& rng) 
     for (const Block& in : inputs) {
         if (Failure f = sameTransform(ref.forward, k.forward, in, "forward")) return f;
         if (Failure f = sameTransform(ref.inverse, k.inverse, in, "inverse")) return f;
+    }
+    // Full-range, small and extreme values in each zero pattern.
+    for (const ZeroPattern& pattern : kZeroPatterns) {
+        for (const auto& [low, high] :
+             {std::pair{-32768, 32767}, {-3, 3}, {32767, 32767}, {-32768, -32768}}) {
+            for (int n = 0; n < 2000; ++n) {
+                const Block in = zeroPatterned(rng, pattern, low, high);
+                if (Failure f = sameTransform(ref.inverse, k.inverse, in, "inverse")) return f;
+            }
+        }
     }
     // Coefficients as the forward transform leaves them, and after a coarse quantizer, are
     // what the inverse meets in the coder.

@@ -213,7 +213,10 @@ inline void storeBlock(const BlockErrorKernels& k, const int16_t* error,
     }
 }
 
-template <CodedPicture kKind, int kGridSize, class Kernels>
+// kBlockOutputs: whether any of the shown levels, the signed levels or the screen's flags is
+// asked for (the lab's runs); the modes ask for none, and their pass then keeps nothing of them
+// live across the kernel calls.
+template <CodedPicture kKind, int kGridSize, class Kernels, bool kBlockOutputs>
 void codeArea(const FrameCodingInput& input, const FrameCodingOutput& output) {
     const BlockQuantizer quantizer(input.step, output.blockLevels != nullptr);
     // Steps <= 0 screen nothing; the screen's answer is then not used.
@@ -232,15 +235,16 @@ void codeArea(const FrameCodingInput& input, const FrameCodingOutput& output) {
     // Row tables read once: stores into the output could otherwise alias them.
     int16_t* const* const outRows = output.picture->rows;
     const ptrdiff_t outStride = output.picture->width;
-    int16_t* const* const levelRows = output.levels ? output.levels->rows : nullptr;
+    int16_t* const* const levelRows =
+        kBlockOutputs && output.levels ? output.levels->rows : nullptr;
     const int16_t* const* const sourceRows = input.source->rows;
     const ptrdiff_t sourceStride = input.source->width;
     int32_t* const counts = output.levelCounts;
     const bool showsLevels = levelRows || counts;
     const int16_t* const* const predictRows = input.predictFrom->rows;
     const int16_t* const* const addRows = input.addTo->rows;
-    uint8_t* const screenedFlags = output.screened;
-    int16_t* const blockLevels = output.blockLevels;
+    uint8_t* const screenedFlags = kBlockOutputs ? output.screened : nullptr;
+    int16_t* const blockLevels = kBlockOutputs ? output.blockLevels : nullptr;
     const References refs(input);
     alignas(16) Block prediction, previous, error, shownBlock;
     const bool windowed = input.windowed;
@@ -321,20 +325,29 @@ void codeArea(const FrameCodingInput& input, const FrameCodingOutput& output) {
     }
 }
 
-template <CodedPicture kKind, int kGridSize>
+template <CodedPicture kKind, int kGridSize, bool kBlockOutputs>
 void codeAreaWithKernels(const FrameCodingInput& input, const FrameCodingOutput& output) {
 #if defined(__wasm_simd128__)
-    if (wasmBlockKernelsChosen()) return codeArea<kKind, kGridSize, WasmKernels>(input, output);
+    if (wasmBlockKernelsChosen())
+        return codeArea<kKind, kGridSize, WasmKernels, kBlockOutputs>(input, output);
 #endif
-    codeArea<kKind, kGridSize, ChosenKernels>(input, output);
+    codeArea<kKind, kGridSize, ChosenKernels, kBlockOutputs>(input, output);
+}
+
+template <CodedPicture kKind, int kGridSize>
+void codeAreaWithOutputs(const FrameCodingInput& input, const FrameCodingOutput& output) {
+    if (output.levels || output.blockLevels || output.screened)
+        codeAreaWithKernels<kKind, kGridSize, true>(input, output);
+    else
+        codeAreaWithKernels<kKind, kGridSize, false>(input, output);
 }
 
 template <CodedPicture kKind>
 void codeAreaOfKind(const FrameCodingInput& input, const FrameCodingOutput& output) {
     if (input.windowed)
-        codeAreaWithKernels<kKind, kWindowGrid.size>(input, output);
+        codeAreaWithOutputs<kKind, kWindowGrid.size>(input, output);
     else
-        codeAreaWithKernels<kKind, kCanvasGrid.size>(input, output);
+        codeAreaWithOutputs<kKind, kCanvasGrid.size>(input, output);
 }
 
 }  // namespace

@@ -128,9 +128,10 @@ constexpr int kPrefetchAhead = kBlocksPerLine * kDctSize;
 // The module has no prefetch: before a band's blocks, one sample of each 64-byte line of its
 // rows is read, row by row and the pictures side by side, so the lines stream in with many
 // misses in flight, where the blocks' eight short rows in each picture would stall forming the
-// error. Columns [x0, x1) of the eight rows from each band on, which the caller has checked lie
-// in its picture; the reads are kept (volatile), their values unused.
-constexpr int kTouchedPictures = 4;
+// error. The display's lines too, so the band's copy there stores into lines already fetched
+// rather than missing on each. Columns [x0, x1) of the eight rows from each band on, which the
+// caller has checked lie in its picture; the reads are kept (volatile), their values unused.
+constexpr int kTouchedPictures = 5;
 inline void touchBand(const int16_t* const (&bands)[kTouchedPictures],
                       const ptrdiff_t (&strides)[kTouchedPictures], int x0, int x1) {
     constexpr int kSamplesPerLine = 64 / sizeof(int16_t);
@@ -245,6 +246,8 @@ void codeArea(const FrameCodingInput& input, const FrameCodingOutput& output) {
     const int16_t* const* const addRows = input.addTo->rows;
     uint8_t* const screenedFlags = kBlockOutputs ? output.screened : nullptr;
     int16_t* const blockLevels = kBlockOutputs ? output.blockLevels : nullptr;
+    // The display's rows are as long as the picture's (both are the canvas).
+    int16_t* const* const displayRows = output.display ? output.display->rows : nullptr;
     const References refs(input);
     alignas(16) Block prediction, previous, error, shownBlock;
     const bool windowed = input.windowed;
@@ -265,8 +268,10 @@ void codeArea(const FrameCodingInput& input, const FrameCodingOutput& output) {
         int16_t* const outBand = outRows[y];
 #if defined(__wasm__)
         if (touches)
-            touchBand({sourceBand, predictBand, addBand, outBand},
-                      {sourceStride, refs.fromStride, refs.toStride, outStride}, areaX0, areaX1);
+            touchBand(
+                {sourceBand, predictBand, addBand, outBand, displayRows ? displayRows[y] : outBand},
+                {sourceStride, refs.fromStride, refs.toStride, outStride, outStride}, areaX0,
+                areaX1);
 #endif
         for (int bx = 0; bx < cols; ++bx) {
             const int x = areaBlockX(windowed, bx);
@@ -319,9 +324,8 @@ void codeArea(const FrameCodingInput& input, const FrameCodingOutput& output) {
                               outStride);
         }
         // The band's rows, whole, while they are in cache.
-        if (output.display)
-            kernels().picture->copyUncached(output.display->rows[y], outBand,
-                                            kDctSize * output.picture->width);
+        if (displayRows)
+            kernels().picture->copyUncached(displayRows[y], outBand, kDctSize * outStride);
     }
 }
 

@@ -10,9 +10,9 @@ namespace tarnel {
 
 namespace {
 
-// 2^23 as a float, and 2^23 + 2^15: a 16-bit integer plus 2^15 in the low mantissa bits of
-// 2^23 is that float exactly.
-constexpr int32_t kFloatTwoPow23Bits = 0x4B000000;
+// The high 16 bits of 2^23 as a float (its low 16 are zero), and 2^23 + 2^15: a 16-bit
+// integer plus 2^15 in the low mantissa bits of 2^23 is that float exactly.
+constexpr int16_t kFloatTwoPow23HighBits = 0x4B00;
 constexpr float kTwoPow23PlusTwoPow15 = 8388608.0f + 32768.0f;
 // 1.5 * 2^23: an integer of magnitude below 2^22 added to it is exact, in the low mantissa bits.
 constexpr float kOneAndHalfTwoPow23 = 12582912.0f;
@@ -73,14 +73,16 @@ struct Wasm {
     static bool halfIsZero(I v, int half) {
         return (half == 0 ? wasm_i64x2_extract_lane(v, 0) : wasm_i64x2_extract_lane(v, 1)) == 0;
     }
-    // Exact, through the float 2^23 + 2^15 + x: this compiler turns a sign extension followed
-    // by a conversion into four scalar conversions.
+    // Exact, through the float 2^23 + 2^15 + x: each 16-bit x + 2^15 interleaved with the high
+    // bits of 2^23 is that float, one unpack. (This compiler turns a sign extension followed by
+    // a conversion into four scalar conversions.)
     static F toFloat(I column, int group) {
         const v128_t biased = wasm_v128_xor(column, wasm_i16x8_splat(INT16_MIN));  // x + 2^15
-        const v128_t widened =
-            group == 0 ? wasm_u32x4_extend_low_u16x8(biased) : wasm_u32x4_extend_high_u16x8(biased);
-        return wasm_f32x4_sub(wasm_v128_or(widened, wasm_i32x4_splat(kFloatTwoPow23Bits)),
-                              wasm_f32x4_splat(kTwoPow23PlusTwoPow15));
+        const v128_t high = wasm_i16x8_splat(kFloatTwoPow23HighBits);
+        const v128_t bits = group == 0
+                                ? wasm_i16x8_shuffle(biased, high, 0, 8, 1, 9, 2, 10, 3, 11)
+                                : wasm_i16x8_shuffle(biased, high, 4, 12, 5, 13, 6, 14, 7, 15);
+        return wasm_f32x4_sub(bits, wasm_f32x4_splat(kTwoPow23PlusTwoPow15));
     }
     static void transpose(const F byRow[2][8], F byColumn[2][8]) {
         for (int h = 0; h < 2; ++h) {
@@ -97,16 +99,15 @@ struct Wasm {
             }
         }
     }
-    // Round half away from zero, in float lanes: w - trunc(w) is exact, so is its double, and
-    // trunc of that double is the sign of w where the fraction reaches 0.5, else 0. |w| < 2^19,
-    // so trunc(w) plus that and plus 1.5 * 2^23 are exact, and the low 16 bits of the last are
-    // those of the rounded integer; only they are stored.
+    // Round half away from zero, in float lanes: with t = trunc(w), w + (w - t) = t + 2 (w - t)
+    // is exact, below 4 |w| and a multiple of twice w's ulp (t is an integer, |w| < 2^19), and
+    // its truncation is t, or t plus the sign of w where |w - t| reaches 0.5. That integer plus 1.5
+    // * 2^23 is exact, and the low 16 bits of the sum are those of the rounded integer; only they
+    // are stored.
     static v128_t roundedLowBits(F w) {
-        const v128_t truncated = wasm_f32x4_trunc(w);
-        const v128_t fraction = wasm_f32x4_sub(w, truncated);
-        const v128_t away = wasm_f32x4_trunc(wasm_f32x4_add(fraction, fraction));
-        return wasm_f32x4_add(wasm_f32x4_add(truncated, away),
-                              wasm_f32x4_splat(kOneAndHalfTwoPow23));
+        const v128_t rounded =
+            wasm_f32x4_trunc(wasm_f32x4_add(w, wasm_f32x4_sub(w, wasm_f32x4_trunc(w))));
+        return wasm_f32x4_add(rounded, wasm_f32x4_splat(kOneAndHalfTwoPow23));
     }
     // The low 16 bits of every lane, in one shuffle.
     static void storeRow(int16_t* dst, const F row[2]) {

@@ -15,8 +15,11 @@ bool quantizeWasm(const InterQuantizer& q, int16_t* coefficients, int16_t* level
     int32_t k = 0;
     const v128_t stepV = wasm_i16x8_splat(static_cast<int16_t>(q.step));
     const v128_t multiplierV = wasm_i16x8_splat(static_cast<int16_t>(q.multiplier));
-    const v128_t correctionV = wasm_i16x8_splat(static_cast<int16_t>(q.evenCorrection));
-    const v128_t one = wasm_i16x8_splat(1), zero = wasm_i16x8_splat(0);
+    // step * (2 L + 1) - evenCorrection as 2 step * L + (step - evenCorrection), both wrapping
+    // in 16 bits as the reference's result is kept.
+    const v128_t twoStepV = wasm_i16x8_splat(static_cast<int16_t>(2 * q.step));
+    const v128_t baseV = wasm_i16x8_splat(static_cast<int16_t>(q.step - q.evenCorrection));
+    const v128_t zero = wasm_i16x8_splat(0);
     const v128_t mid = wasm_i16x8_splat(128), top = wasm_i16x8_splat(255);
     v128_t anyV = zero;
     for (; k + 8 <= count; k += 8) {
@@ -30,9 +33,8 @@ bool quantizeWasm(const InterQuantizer& q, int16_t* coefficients, int16_t* level
             wasm_u32x4_shr(wasm_u32x4_extmul_low_u16x8(excess, multiplierV), q.shift),
             wasm_u32x4_shr(wasm_u32x4_extmul_high_u16x8(excess, multiplierV), q.shift));
         anyV = wasm_v128_or(anyV, level);
-        v128_t rebuilt = wasm_i16x8_mul(wasm_i16x8_add(wasm_i16x8_add(level, level), one), stepV);
-        rebuilt =
-            wasm_v128_andnot(wasm_i16x8_sub(rebuilt, correctionV), wasm_i16x8_eq(level, zero));
+        v128_t rebuilt = wasm_v128_andnot(wasm_i16x8_add(wasm_i16x8_mul(level, twoStepV), baseV),
+                                          wasm_i16x8_eq(level, zero));
         rebuilt = wasm_i16x8_sub(wasm_v128_xor(rebuilt, negative), negative);
         wasm_v128_store(coefficients + k, rebuilt);
         if constexpr (kLevels) {

@@ -58,14 +58,13 @@ inline void pass(typename V::F v[8], bool upperZero) {
     }
 }
 
+// The block from its eight column vectors (as loadTransposed gives them) on.
 template <class V, bool kForward>
-void transformBlock(const int16_t* src, ptrdiff_t srcStride, int16_t* dst, ptrdiff_t dstStride) {
+[[gnu::always_inline]] inline void transformColumns(const typename V::I columns[8], int16_t* dst,
+                                                    ptrdiff_t dstStride) {
     using F = typename V::F;
     constexpr int kGroups = 8 / V::kLanes;
 
-    // All 64 inputs are in registers before the first store, so src may equal dst.
-    typename V::I columns[8];
-    V::loadTransposed(src, srcStride, columns);
     // The forward transform's inputs, prediction errors, are seldom zero in parts.
     const ZeroParts<V> zeros = kForward ? ZeroParts<V>() : ZeroParts<V>(columns);
 
@@ -86,6 +85,14 @@ void transformBlock(const int16_t* src, ptrdiff_t srcStride, int16_t* dst, ptrdi
         for (int g = 0; g < kGroups; ++g) row[g] = byColumn[g][r];
         V::storeRow(dst + r * dstStride, row);
     }
+}
+
+template <class V, bool kForward>
+void transformBlock(const int16_t* src, ptrdiff_t srcStride, int16_t* dst, ptrdiff_t dstStride) {
+    // All 64 inputs are in registers before the first store, so src may equal dst.
+    typename V::I columns[8];
+    V::loadTransposed(src, srcStride, columns);
+    transformColumns<V, kForward>(columns, dst, dstStride);
 }
 
 }  // namespace tarnel::dct

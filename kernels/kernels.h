@@ -196,6 +196,11 @@ void storeClipped(const int16_t* previous, ptrdiff_t previousStride, int16_t* ou
 void storeShiftedError(const int16_t* error, int16_t* out, ptrdiff_t outStride);
 void storeClippedError(const int16_t* error, int16_t* out, ptrdiff_t outStride);
 void countShown(const int16_t* shown, int32_t* counts);
+// formError and, unless the block is screened, forwardDct of the error into coefficients (an
+// 8x8 block, rows back to back). Returns whether it is screened: limit >= 0 and the error's
+// energy is at most limit^2, as formError answers; a limit < 0 screens nothing.
+bool formErrorForward(const int16_t* source, ptrdiff_t sourceStride, const int16_t* prediction,
+                      ptrdiff_t predictionStride, int32_t limit, int16_t* coefficients);
 }  // namespace wasm
 
 inline constexpr DctKernels kDctWasm{wasm::forwardDct, wasm::inverseDct};

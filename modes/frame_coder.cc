@@ -117,6 +117,8 @@ struct WasmKernels {
     static constexpr const DctKernels& dct = kDctWasm;
     static constexpr const InterQuantizerKernels& interQuantizer = kInterQuantizerWasm;
     static constexpr const BlockErrorKernels& blockError = kBlockErrorWasm;
+    // Forms the error and transforms it in one call, where the error stays in registers.
+    static constexpr auto formErrorForward = wasm::formErrorForward;
 };
 #endif
 
@@ -180,6 +182,27 @@ struct References {
           vectors(input.vectors) {}
 };
 
+// Forms a block's error and, unless the screen takes it (returns true), its coefficients in
+// `error`; limit < 0 screens nothing.
+template <class Kernels>
+[[gnu::always_inline]] inline bool formAndTransform(const BlockErrorKernels& blockError,
+                                                    DctBlockKernel forward, const int16_t* source,
+                                                    ptrdiff_t sourceStride,
+                                                    const BlockSources& sources, int32_t limit,
+                                                    int16_t* error) {
+    if constexpr (requires { Kernels::formErrorForward; }) {
+        return Kernels::formErrorForward(source, sourceStride, sources.prediction,
+                                         sources.predictionStride, limit, error);
+    } else {
+        const bool inDeadZone =
+            blockError.formError(source, sourceStride, sources.prediction, sources.predictionStride,
+                                 std::max(limit, 0), error);
+        if (limit >= 0 && inDeadZone) return true;
+        forward(error, kDctSize, error, kDctSize);
+        return false;
+    }
+}
+
 template <int kGridSize, bool kNeedsPrevious>
 [[gnu::always_inline]] inline BlockSources locateBlock(const References& refs, int gx, int gy,
                                                        int x, int y, int16_t* prediction,
@@ -220,8 +243,8 @@ inline void storeBlock(const BlockErrorKernels& k, const int16_t* error,
 template <CodedPicture kKind, int kGridSize, class Kernels, bool kBlockOutputs>
 void codeArea(const FrameCodingInput& input, const FrameCodingOutput& output) {
     const BlockQuantizer quantizer(input.step, output.blockLevels != nullptr);
-    // Steps <= 0 screen nothing; the screen's answer is then not used.
-    const int32_t deadZone = quantizer.screens() ? quantizer.deadZone() : 0;
+    // Steps <= 0 screen nothing.
+    const int32_t deadZone = quantizer.screens() ? quantizer.deadZone() : -1;
     const Kernels blockKernels;
     const DctBlockKernel forward = blockKernels.dct.forward;
     const DctBlockKernel inverse = blockKernels.dct.inverse;
@@ -295,10 +318,8 @@ void codeArea(const FrameCodingInput& input, const FrameCodingOutput& output) {
                 separatePrevious
                     ? locateBlock<kGridSize, true>(refs, gx, gy, x, y, prediction, previous)
                     : locateBlock<kGridSize, false>(refs, gx, gy, x, y, prediction, previous);
-            const bool inDeadZone =
-                blockError.formError(sourceBand + x, sourceStride, sources.prediction,
-                                     sources.predictionStride, deadZone, error);
-            const bool screened = quantizer.screens() && inDeadZone;
+            const bool screened = formAndTransform<Kernels>(blockError, forward, sourceBand + x,
+                                                            sourceStride, sources, deadZone, error);
             if (screenedFlags) screenedFlags[block] = screened;
             int16_t* signedLevels = blockLevels ? blockLevels + block * kDctBlockSamples : nullptr;
             bool any = false;
@@ -308,7 +329,6 @@ void codeArea(const FrameCodingInput& input, const FrameCodingOutput& output) {
                     std::fill(std::begin(shownBlock), std::end(shownBlock), int16_t{128});
                 if (counts) counts[128] += kDctBlockSamples;
             } else {
-                forward(error, kDctSize, error, kDctSize);
                 any = quantizer.apply(blockKernels.interQuantizer, error,
                                       showsLevels ? shownBlock : nullptr, signedLevels);
                 if (counts) blockError.countShown(shownBlock, counts);

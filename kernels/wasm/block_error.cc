@@ -2,6 +2,7 @@
 #include <wasm_simd128.h>
 
 #include "kernels/variants.h"
+#include "kernels/wasm/error_rows.h"
 
 namespace tarnel {
 namespace {
@@ -26,25 +27,13 @@ v128_t clipToByte(v128_t v) {
 
 namespace wasm {
 
-// The energy as the dead-zone screen forms it: samples clamped to +-(limit + 1) first, so one
-// outside still squares to more than limit^2 and every lane, 16 squares, stays below 2^31; the
-// four lanes are summed in 64 bits.
 bool formError(const int16_t* source, ptrdiff_t sourceStride, const int16_t* prediction,
                ptrdiff_t predictionStride, int32_t limit, int16_t* error) {
-    const v128_t high = wasm_i16x8_splat(static_cast<int16_t>(limit + 1));
-    const v128_t low = wasm_i16x8_splat(static_cast<int16_t>(-(limit + 1)));
-    v128_t energy = wasm_i32x4_splat(0);
-    for (int r = 0; r < kDctSize; ++r) {
-        const v128_t e = wasm_i16x8_sub(loadRow(source, sourceStride, r),
-                                        loadRow(prediction, predictionStride, r));
-        wasm_v128_store(error + kDctSize * r, e);
-        const v128_t clamped = wasm_i16x8_min(wasm_i16x8_max(e, low), high);
-        energy = wasm_i32x4_add(energy, wasm_i32x4_dot_i16x8(clamped, clamped));
-    }
-    const v128_t pairs =
-        wasm_i64x2_add(wasm_i64x2_extend_low_i32x4(energy), wasm_i64x2_extend_high_i32x4(energy));
-    const int64_t total = wasm_i64x2_extract_lane(pairs, 0) + wasm_i64x2_extract_lane(pairs, 1);
-    return total <= int64_t{limit} * limit;
+    v128_t rows[kDctSize];
+    const bool inDeadZone =
+        errorRows(source, sourceStride, prediction, predictionStride, limit, rows);
+    for (int r = 0; r < kDctSize; ++r) wasm_v128_store(error + kDctSize * r, rows[r]);
+    return inDeadZone;
 }
 
 void storeDecoded(const int16_t* error, const int16_t* previous, ptrdiff_t previousStride,

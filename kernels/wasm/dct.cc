@@ -3,8 +3,11 @@
 
 #include <wasm_simd128.h>
 
+#include <algorithm>
+
 #include "kernels/dct_block.h"
 #include "kernels/variants.h"
+#include "kernels/wasm/error_rows.h"
 
 namespace tarnel {
 
@@ -49,8 +52,12 @@ struct Wasm {
 
     // The same interleaving steps as the x86 kernels (each shuffle an unpack pattern).
     static void loadTransposed(const int16_t* src, ptrdiff_t stride, I out[8]) {
-        v128_t r[8], a[8], b[8];
+        v128_t r[8];
         for (int i = 0; i < 8; ++i) r[i] = wasm_v128_load(src + i * stride);
+        transposeRows(r, out);
+    }
+    static void transposeRows(const v128_t r[8], I out[8]) {
+        v128_t a[8], b[8];
         for (int i = 0; i < 4; ++i) {
             a[i] = wasm_i16x8_shuffle(r[2 * i], r[2 * i + 1], 0, 8, 1, 9, 2, 10, 3, 11);
             a[i + 4] = wasm_i16x8_shuffle(r[2 * i], r[2 * i + 1], 4, 12, 5, 13, 6, 14, 7, 15);
@@ -126,6 +133,20 @@ void forwardDct(const int16_t* src, ptrdiff_t srcStride, int16_t* dst, ptrdiff_t
 
 void inverseDct(const int16_t* src, ptrdiff_t srcStride, int16_t* dst, ptrdiff_t dstStride) {
     dct::transformBlock<Wasm, false>(src, srcStride, dst, dstStride);
+}
+
+// The error stays in registers from its forming to the transform's first pass: storing it
+// only to load it again costs the module more than the screen's early answer saves.
+bool formErrorForward(const int16_t* source, ptrdiff_t sourceStride, const int16_t* prediction,
+                      ptrdiff_t predictionStride, int32_t limit, int16_t* coefficients) {
+    v128_t rows[kDctSize];
+    const bool inDeadZone =
+        errorRows(source, sourceStride, prediction, predictionStride, std::max(limit, 0), rows);
+    if (limit >= 0 && inDeadZone) return true;
+    Wasm::I columns[kDctSize];
+    Wasm::transposeRows(rows, columns);
+    dct::transformColumns<Wasm, true>(columns, coefficients, kDctSize);
+    return false;
 }
 
 }  // namespace wasm

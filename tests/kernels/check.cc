@@ -577,6 +577,22 @@ Failure checkBlockError(const BlockErrorKernels& ref, const BlockErrorKernels& k
         if (!std::equal(std::begin(expected), std::end(expected), std::begin(actual)))
             return {"formError" + at};
         if (inA != inB) return {"formError's answer" + at + " limit " + std::to_string(limit)};
+#if defined(__wasm_simd128__)
+        // The module's fused kernel: the screen's answer, then the reference's coefficients of
+        // the error it formed; every fourth trial screens nothing.
+        if (&k == &kBlockErrorWasm) {
+            const int32_t fusedLimit = trial % 4 == 3 ? -1 : limit;
+            alignas(16) int16_t coefficients[64];
+            const bool screened = wasm::formErrorForward(source, kWidth, prediction, kWidth,
+                                                         fusedLimit, coefficients);
+            if (screened != (fusedLimit >= 0 && inA))
+                return {"formErrorForward's answer" + at + " limit " + std::to_string(fusedLimit)};
+            kernelSlot(kSlotReference).dct->forward(expected, kDctSize, expected, kDctSize);
+            if (!screened &&
+                !std::equal(std::begin(expected), std::end(expected), std::begin(coefficients)))
+                return {"formErrorForward" + at};
+        }
+#endif
         const int16_t* previous = picture.data() + py * kWidth + px;
         std::vector<int16_t> a = other, b = other;
         const size_t out = size_t(y) * kWidth + x;

@@ -591,6 +591,12 @@ Failure checkBlockError(const BlockErrorKernels& ref, const BlockErrorKernels& k
             if (!screened &&
                 !std::equal(std::begin(expected), std::end(expected), std::begin(coefficients)))
                 return {"formErrorForward" + at};
+            // No screen takes even a zero error: its coefficients are all 0.
+            std::fill(std::begin(coefficients), std::end(coefficients), int16_t(1));
+            if (wasm::formErrorForward(source, kWidth, source, kWidth, -1, coefficients) ||
+                std::any_of(std::begin(coefficients), std::end(coefficients),
+                            [](int16_t c) { return c != 0; }))
+                return {"formErrorForward of a zero error with no screen" + at};
         }
 #endif
         const int16_t* previous = picture.data() + py * kWidth + px;

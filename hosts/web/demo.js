@@ -13,7 +13,7 @@ import { RD_STEPS, curveName, curvesOf, drawRdChart, sweepSteps } from './page/r
 import { describeReading } from './page/reading.js';
 import { ANY_STEPS, DEFAULT_STEPS, describeStep } from './page/step.js';
 import { Transport, frameRate } from './page/transport.js';
-import { revealPage } from './page_start.js';
+import { LOAD_FAILED_TEXT, revealPage } from './page_start.js';
 
 const BUFFERS = [0, 1];
 const VIEW_NAMES = ['A', 'B'];
@@ -557,7 +557,7 @@ Promise.all(views.map((v) => v.element.ready)).then(
     showReading();
     announce('Ready. Choose a sequence and a mode, then run.');
   },
-  () => announce('The control could not be loaded.'),
+  () => announce(LOAD_FAILED_TEXT),
 );
 
 showSelectors();

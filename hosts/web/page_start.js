@@ -6,7 +6,8 @@
 // page after REVEAL_LATEST_MS at the latest, and at once, saying so, if the main script fails
 // to load.
 const REVEAL_LATEST_MS = 1000;
-const FAILED_TEXT = 'The control could not be loaded.'; // as demo.js says when the core fails
+// Also what demo.js says when the core fails.
+export const LOAD_FAILED_TEXT = 'The control could not be loaded.';
 
 export function revealPage() {
   document.documentElement.classList.remove('starting');
@@ -19,7 +20,7 @@ window.addEventListener(
   'error',
   (event) => {
     if (!(event.target instanceof HTMLScriptElement)) return;
-    document.getElementById('status').textContent = FAILED_TEXT;
+    document.getElementById('status').textContent = LOAD_FAILED_TEXT;
     revealPage();
   },
   true,

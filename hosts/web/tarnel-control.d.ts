@@ -174,7 +174,9 @@ export interface TarnelLabHeatmap extends TarnelLabRunSettings {
   readonly values: Float64Array;
 }
 
-export interface TarnelControlEventMap extends HTMLElementEventMap {
+/** The element's events over an element's own; its `error` and `progress` are CustomEvents
+ *  rather than the ErrorEvent and ProgressEvent of media and images. */
+export interface TarnelControlEventMap extends Omit<HTMLElementEventMap, 'error' | 'progress'> {
   /** A paint's replay starts. */
   play: Event;
   /** A frame was shown. */

@@ -45,6 +45,12 @@ bool readScript(const std::string& path, std::vector<ScriptLine>& lines, std::st
 
 // ---- Options --------------------------------------------------------------------------------
 
+// Sets `path` to the file of the output option `option` (a `path` still empty is one not
+// given yet). An empty file name, or the option given a second time, would leave an output
+// unwritten without a word: both are refused with `error`.
+bool takeOutputPath(const std::string& option, const std::string& value, std::string& path,
+                    std::string& error);
+
 // ---- Import ---------------------------------------------------------------------------------
 
 // A clip for slot 2 or 3.

@@ -231,8 +231,9 @@ bool parseImportCommand(const std::vector<std::string>& args, ImportCommand& com
             const std::string& value = args[++i];
             if (a == "--slot") {
                 if (!parseSlot(a, value, command.request.slot, error)) return false;
-            } else {
-                (a == "--out" ? command.out : command.field) = value;
+            } else if (!takeOutputPath(a, value, a == "--out" ? command.out : command.field,
+                                       error)) {
+                return false;
             }
             continue;
         }

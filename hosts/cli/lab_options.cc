@@ -216,7 +216,7 @@ bool parseLabOptions(const std::vector<std::string>& args, LabOptions& options,
                                   : a == "--json" ? &options.json
                                   : a == "--plot" ? &options.plot
                                                   : &options.png;
-            *target = v;
+            if (!takeOutputPath(a, v, *target, error)) return false;
         }
     }
     if (options.help) return true;

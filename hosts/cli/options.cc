@@ -16,6 +16,20 @@ bool parseBufferNumber(const std::string& option, const std::string& word, int& 
 
 }  // namespace
 
+bool takeOutputPath(const std::string& option, const std::string& value, std::string& path,
+                    std::string& error) {
+    if (value.empty()) {
+        error = option + ": the file name is empty";
+        return false;
+    }
+    if (!path.empty()) {
+        error = option + " is given twice ('" + path + "' and '" + value + "')";
+        return false;
+    }
+    path = value;
+    return true;
+}
+
 bool parseRunOptions(const std::vector<std::string>& args, RunOptions& options,
                      std::string& error) {
     // Options taking one value, and where the value goes.
@@ -67,7 +81,7 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& options,
             if (!need(2)) return false;
             RunOptions::Dump dump;
             if (!parseBufferNumber(a, args[i + 1], dump.buffer, error)) return false;
-            dump.file = args[i + 2];
+            if (!takeOutputPath(a, args[i + 2], dump.file, error)) return false;
             options.dumps.push_back(dump);
             i += 2;
             continue;
@@ -84,8 +98,8 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& options,
                 int buffer = 0;
                 if (!parseBufferNumber(a, value, buffer, error)) return false;
                 options.sheetBuffer = buffer;
-            } else {
-                *target = value;
+            } else if (!takeOutputPath(a, value, *target, error)) {
+                return false;
             }
         }
         if (!known) {

@@ -176,6 +176,8 @@ TEST_F(LabProgram, BadArgumentsWriteNothing) {
         "lab sweep --seq claire --steps 1-4 --vectors full,diamond --csv a.csv",
         "lab frames --seq claire --json a.json --csv a.json",
         "lab frames --seq claire --plot a.png extra",
+        "lab frames --seq claire --csv a.csv --csv b.csv",
+        "lab heatmap --seq claire --frame 5 --of sad --csv a.csv --png ''",
     };
     for (const char* args : bad) {
         EXPECT_EQ(tarnel(args), 2) << args;

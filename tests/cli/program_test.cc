@@ -262,6 +262,14 @@ TEST_F(Program, ErrorsGiveOneLineExitTwoAndNoOutput) {
          "warning: 'dalPlay 2 0' selects no display buffer (2)\n"},
         {{"run", "--franes", "x"}, "unknown option '--franes' (see tarnel run --help)"},
         {{"run", "--dump-buffer", "3", "x"}, "--dump-buffer: buffer must be 0 or 1, not '3'"},
+        // An output named twice, or by an empty name, would silently not be written.
+        {{"run", "paint", "--labels", "first.txt"},
+         "--labels is given twice ('first.txt' and 'labels.txt')"},
+        {{"run", "paint", "--sheet", "a.png", "--sheet", "b.png"},
+         "--sheet is given twice ('a.png' and 'b.png')"},
+        {{"run", "paint", "--trace", ""}, "--trace: the file name is empty"},
+        {{"run", "paint", "--frames", ""}, "--frames: the file name is empty"},
+        {{"run", "paint", "--dump-buffer", "1", ""}, "--dump-buffer: the file name is empty"},
         {{"show"}, "unknown command 'show' (see tarnel --help)"},
         {{"info", "--xml"}, "info takes only --json"},
     };

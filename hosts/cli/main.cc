@@ -1,13 +1,17 @@
 // tarnel: the command-line host of the demonstration control.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "hosts/cli/cli.h"
 
-int main(int argc, char** argv) {
-    using namespace tarnel;
-    std::vector<std::string> args(argv + 1, argv + argc);
+namespace {
+
+using namespace tarnel;
+
+int dispatch(const std::vector<std::string>& args) {
     if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         std::fputs(cli::kUsage, args.empty() ? stderr : stdout);
         return args.empty() ? 2 : 0;
@@ -60,4 +64,18 @@ int main(int argc, char** argv) {
     cli::printError("unknown command '" + args[0] + "' (see tarnel --help)");
 
     return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int code = dispatch({argv + 1, argv + argc});
+    // What was printed (a table, the type information, the About box, a report) must have
+    // reached standard output for the command to have succeeded: fflush reports the last
+    // buffer, ferror any write before it.
+    errno = 0;
+    if (code == 0 && (std::fflush(stdout) != 0 || std::ferror(stdout)))
+        return cli::fail(std::string("cannot write standard output: ") +
+                         (errno != 0 ? std::strerror(errno) : "write failed"));
+    return code;
 }

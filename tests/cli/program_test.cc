@@ -227,6 +227,23 @@ TEST_F(Program, AboutBoxInfoAndHelp) {
     EXPECT_NE(out.find("tarnel info"), std::string::npos);
 }
 
+TEST_F(Program, WhatCannotReachStandardOutputIsNoSuccess) {
+    // A full device takes nothing: the table, the type information or the About box printed
+    // there is lost, and the command says so instead of succeeding.
+    const std::vector<std::string> commands = {"info", "run AboutBox", "lab frames --seq synthetic",
+                                               "lab frames --seq 1 --csv -",
+                                               "run 'dalSetSeq 1 0' --labels -"};
+    for (const std::string& command : commands) {
+        SCOPED_TRACE(command);
+        EXPECT_EQ(run("/bin/sh", {"-c", quote(TARNEL_BINARY_DIR "/bin/tarnel") + " " + command +
+                                            " >/dev/full"}),
+                  2);
+        EXPECT_EQ(err.substr(0, err.find(':', 8) + 1), "tarnel: cannot write standard output:")
+            << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+}
+
 TEST_F(Program, ErrorsGiveOneLineExitTwoAndNoOutput) {
     std::ofstream(dir + "/bad.txt") << "dalSetSeq 1 0\n# next line is short\nkovin 1\n";
     std::ofstream(dir + "/file") << "x";

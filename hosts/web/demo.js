@@ -50,7 +50,8 @@ function log(element, call) {
   text.textContent = `${element.id}.${call}`;
   item.append(number, text);
   $('log').append(item);
-  item.scrollIntoView({ block: 'nearest' });
+  // The list scrolls to its latest call on its own: the page stays where the reader put it.
+  $('log').scrollTop = $('log').scrollHeight;
 }
 
 function call(element, name, ...args) {

@@ -210,11 +210,18 @@ describe('the demonstration page', () => {
     await page.close();
   });
 
-  test('"Calls made" shows whole numbers from item 10 on', async () => {
+  test('"Calls made" shows whole numbers from item 10 on, and its latest call without moving the page', async () => {
     const { page } = await openDemo();
     for (let i = 0; i < 12; i++) {
       await andWait(page, () => page.click('[aria-label="Buffer 0 transport"] >> text=Next'));
     }
+    // The list lies below the fold: it scrolls itself to the last call, and the page, with the
+    // transport the reader is clicking, stays put.
+    const scrolled = await page.evaluate(() => {
+      const log = document.getElementById('log');
+      return { page: scrollY, below: log.getBoundingClientRect().top > innerHeight, end: log.scrollHeight - log.scrollTop - log.clientHeight };
+    });
+    assert.deepEqual(scrolled, { page: 0, below: true, end: 0 });
     const items = await page.evaluate(() => {
       const log = document.getElementById('log').getBoundingClientRect();
       return [...document.querySelectorAll('#log li .number')].map((n) => {

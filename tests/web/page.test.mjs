@@ -17,8 +17,12 @@ async function openPage(file = '', { policy = null, viewport = { width: 1280, he
   const page = await context.newPage();
   page.on('close', () => context.close());
   const errors = [];
+  const warnings = [];
   page.on('pageerror', (error) => errors.push(error.message));
-  page.on('console', (message) => message.type() === 'error' && errors.push(message.text()));
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text());
+    if (message.type() === 'warning') warnings.push(message.text());
+  });
   if (policy) {
     await page.route('**/*', async (route) => {
       const response = await route.fetch();
@@ -31,7 +35,7 @@ async function openPage(file = '', { policy = null, viewport = { width: 1280, he
     document.addEventListener('securitypolicyviolation', (e) => window.violations.push(e.violatedDirective));
   });
   await page.goto(new URL(file, session.site.url).href);
-  return { page, errors };
+  return { page, errors, warnings };
 }
 
 async function openDemo(options) {
@@ -353,7 +357,7 @@ async function canvasSamples(page, selector) {
 
 describe('the views and their transports', () => {
   test('two views side by side, and |A − B| × 4 of what they show', async () => {
-    const { page, errors } = await openDemo();
+    const { page, errors, warnings } = await openDemo();
     await page.selectOption('#mode', '6');
     await page.fill('#step', '4');
     await andWait(page, () => page.click('#run'), 0);
@@ -371,6 +375,13 @@ describe('the views and their transports', () => {
     await page.check('#show-difference');
     await page.waitForFunction(() => !document.getElementById('difference-view').hidden);
     await page.evaluate(() => new Promise(requestAnimationFrame));
+    // Each frame shown draws the difference again, reading both views back; that is no misuse of
+    // their canvases (the browser warns of one read often but made for display).
+    for (const how of ['Previous', 'Next', 'Previous', 'Next']) {
+      await andWait(page, () => page.click(`[aria-label="Buffer 0 transport"] >> text=${how}`), 0);
+      await page.evaluate(() => new Promise(requestAnimationFrame));
+    }
+    assert.deepEqual(warnings, []);
     const a = await canvasSamples(page, 'control-0 >> canvas');
     const b = await canvasSamples(page, 'control-1 >> canvas');
     const d = await canvasSamples(page, 'difference');

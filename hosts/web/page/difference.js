@@ -4,10 +4,17 @@
 export const AMPLIFICATION = 4;
 const MAX_SAMPLE = 255;
 
+// The controls' canvases are drawn for display, not for reading back: each is copied one to one
+// onto a canvas of the page's own that is made for reading, and read there.
+let scratch = null;
+
 // The grey level (red channel) of every pixel of a canvas.
 function greys(canvas) {
-  const { data } = canvas.getContext('2d', { willReadFrequently: true }).getImageData(0, 0, canvas.width, canvas.height);
-  return data;
+  if (!scratch) scratch = document.createElement('canvas').getContext('2d', { willReadFrequently: true });
+  scratch.canvas.width = canvas.width;
+  scratch.canvas.height = canvas.height;
+  scratch.drawImage(canvas, 0, 0);
+  return scratch.getImageData(0, 0, canvas.width, canvas.height).data;
 }
 
 export function drawDifference(target, a, b) {

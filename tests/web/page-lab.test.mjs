@@ -160,6 +160,23 @@ describe('the lab on the page', () => {
     assert.equal(result.legend, `SAD per block, frame 5 of view A: 0 ${result.top}`);
     // The map's value of block (10, 12) is the SAD the command line reports for it.
     assert.equal(result.block, lab('block', ['--seq', '2', '--frame', '5', '--block', '10,12', '--step', '8']).sad);
+
+    // Each view's map is coloured against its own largest value, so the legend gives each its
+    // line; a view that shows no coded frame has no map and no line.
+    await page.selectOption('#target', '1');
+    await page.fill('#step', '32');
+    const endedB = page.evaluate(() => new Promise((r) => document.getElementById('control-1').addEventListener('ended', r, { once: true })));
+    await page.click('#run');
+    await endedB;
+    const lines = () => page.locator('#heat-legend .heat-legend').evaluateAll((ps) => ps.map((p) => p.textContent.replace(/\s+/g, ' ').trim()));
+    const topB = await page.evaluate(() =>
+      Math.max(...document.getElementById('control-1').labHeatmap({ sequence: 2, step: 32, frame: 24, of: 'sad' }).values));
+    assert.deepEqual(await lines(), [`SAD per block, frame 5 of view A: 0 ${result.top}`, `SAD per block, frame 24 of view B: 0 ${topB}`]);
+    await page.click('[aria-label="Buffer 0 transport"] >> text=First');
+    await page.waitForFunction(() => document.getElementById('position-0').textContent.startsWith('Buffer 0, frame 0'));
+    assert.deepEqual(await lines(), [`SAD per block, frame 24 of view B: 0 ${topB}`]);
+    await page.selectOption('#heat-of', 'none');
+    assert.equal(await page.isVisible('#heat-legend'), false);
     await page.close();
   });
 

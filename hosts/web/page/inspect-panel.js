@@ -26,6 +26,7 @@ export class Inspector {
   #views = [];
   #picked = null;  // { view, block: [col, row] }
   #fields = new Map();  // "sequence/frame" -> [{ block, vectors }] of that frame's blocks
+  #heatTops = new Map();  // view -> { frame, top }: the scale of the heat map over it
 
   constructor() {
     $('inspect').addEventListener('input', () => this.#refreshAll());
@@ -103,6 +104,21 @@ export class Inspector {
     for (const view of this.#views) this.#refresh(view);
   }
 
+  // One line per view under a heat map: each map is coloured against its own largest value.
+  #showHeatLegend(heatOf) {
+    const lines = this.#views.filter((v) => this.#heatTops.has(v)).map((v) => {
+      const { frame, top } = this.#heatTops.get(v);
+      const line = document.createElement('p');
+      line.className = 'heat-legend';
+      const scale = document.createElement('span');
+      scale.className = 'heat-scale';
+      line.append(`${HEAT_NAMES[heatOf]} per block, frame ${frame} of view ${v.name}: 0 `, scale, ` ${Math.round(top)}`);
+      return line;
+    });
+    $('heat-legend').replaceChildren(...lines);
+    $('heat-legend').hidden = !lines.length;
+  }
+
   #refresh(view) {
     const overlay = view.node.querySelector('.overlay');
     const heatOf = $('heat-of').value;
@@ -117,13 +133,11 @@ export class Inspector {
     const coded = settings && frame !== null && frame >= 1;
     if (coded && heatOf !== 'none') {
       const map = view.element.labHeatmap({ ...settings, frame, of: heatOf });
-      const top = drawHeatmap(overlay, settings.sequence, map);
-      $('heat-legend').hidden = false;
-      $('heat-max').textContent = String(Math.round(top));
-      $('heat-what').textContent = `${HEAT_NAMES[heatOf]} per block, frame ${frame} of view ${view.name}`;
-    } else if (heatOf === 'none') {
-      $('heat-legend').hidden = true;
+      this.#heatTops.set(view, { frame, top: drawHeatmap(overlay, settings.sequence, map) });
+    } else {
+      this.#heatTops.delete(view);
     }
+    this.#showHeatLegend(heatOf);
     // The field of the frame shown, except while a paced play steps on (it would hold it up).
     const sequence = view.content?.sequence;
     if (vectors && [1, 2, 3].includes(sequence) && frame !== null && frame >= 1 && !view.transport.playing) {

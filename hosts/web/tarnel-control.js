@@ -376,22 +376,31 @@ export class TarnelControl extends HTMLElement {
     this.#replay = new Replay(
       commands,
       (step) => {
+        if (!this.isConnected) return;
         for (const command of step) this.#surface.draw(command, pixels);
         for (const command of step) {
           if (command.op !== Op.copyImage) continue;
           const detail = { buffer: command.buffer, frame: command.frame };
-          this.dispatchEvent(new CustomEvent('timeupdate', { detail }));
+          if (!this.#emit(new CustomEvent('timeupdate', { detail }))) return;
         }
       },
       () => {
         this.#replay = null;
-        this.dispatchEvent(new Event('ended'));
+        if (!this.#emit(new Event('ended'))) return;
         drawn?.();
         if (this.#paintWanted) this.#requestPaint();
       },
     );
-    this.dispatchEvent(new Event('play'));
+    this.#emit(new Event('play'));
     this.#replay.start();
+  }
+
+  // A replay's events reach listeners only while the element is in the page. One that a
+  // listener removed says nothing more, although its release (a microtask away, so that a
+  // move keeps the control) has not yet stopped the replay. True while it is in the page.
+  #emit(event) {
+    if (this.isConnected) this.dispatchEvent(event);
+    return this.isConnected;
   }
 
   #takeTones() {

@@ -275,6 +275,46 @@ describe('<tarnel-control> in chromium', () => {
     await page.close();
   });
 
+  test('an element a listener removes says nothing more', async () => {
+    const { page, errors } = await openPage();
+    // [the call that paints (null: the title screen), the event whose listener removes it]
+    const cases = [
+      [null, 'play'], [null, 'ended'], [[0, 1], 'timeupdate'], [[0, 100], 'play'], [[0, 0], 'ended'],
+    ];
+    const outcomes = await page.evaluate(async (all) => {
+      const out = [];
+      for (const [play, type] of all) {
+        const el = document.createElement('tarnel-control');
+        const log = [];
+        for (const t of ['play', 'timeupdate', 'ended', 'load']) el.addEventListener(t, () => log.push(t));
+        document.body.append(el);
+        if (play) {
+          await el.ready;
+          log.length = 0;
+        }
+        const removed = new Promise((resolve) => el.addEventListener(type, () => resolve(el.remove()), { once: true }));
+        if (play) el.dalPlay(...play);
+        await removed;
+        const ready = await Promise.race([
+          el.ready.then(() => 'resolved', (e) => e.name),
+          new Promise((resolve) => setTimeout(() => resolve('pending'), 1000)),
+        ]);
+        await new Promise((resolve) => setTimeout(resolve, 200));
+        out.push({ log, ready });
+      }
+      return out;
+    }, cases);
+    assert.deepEqual(outcomes, [
+      { log: ['play'], ready: 'AbortError' },
+      { log: ['play', 'ended'], ready: 'AbortError' },
+      { log: ['play', 'timeupdate'], ready: 'resolved' },
+      { log: ['play'], ready: 'resolved' },
+      { log: ['play', ...Array(25).fill('timeupdate'), 'ended'], ready: 'resolved' },
+    ]);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
   test('the page works under the strict script policy', async () => {
     const { page, response, errors } = await openPage();
     assert.equal(response.headers()['content-security-policy'], "script-src 'self' 'wasm-unsafe-eval'");

@@ -16,6 +16,12 @@ function showModal(dialog) {
   });
 }
 
+// Closes the dialogs open in `root`, as their OK would: each one's promise resolves and the
+// dialog is removed. An element that leaves the page takes its dialogs out of view with it.
+export function closeDialogs(root) {
+  for (const dialog of root.querySelectorAll('dialog[open]')) dialog.close();
+}
+
 // A small drawing of a film frame, standing for the control's icon.
 function icon() {
   const svg = document.createElementNS('http://www.w3.org/2000/svg', 'svg');

@@ -6,7 +6,7 @@ import { CanvasSurface } from './canvas.js';
 import {
   CANVAS_HEIGHT, CANVAS_WIDTH, CoreControl, FRAME_COUNT, HUNDREDTHS_MM_PER_PX, Op, loadCore,
 } from './core.js';
-import { showAboutBox, showPropertyFrame } from './dialogs.js';
+import { closeDialogs, showAboutBox, showPropertyFrame } from './dialogs.js';
 import { importVideo } from './import.js';
 import { Replay } from './replay.js';
 import table from './typeinfo.js';
@@ -417,6 +417,7 @@ export class TarnelControl extends HTMLElement {
     this.#paintTimer = 0;
     this.#paintWanted = false;
     this.#closeMenu();
+    closeDialogs(this.shadowRoot);
     this.#control?.destroy();
     this.#control = null;
     this.#abortReady();

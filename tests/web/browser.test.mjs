@@ -375,6 +375,27 @@ describe('<tarnel-control> in chromium', () => {
     await page.close();
   });
 
+  test('the dialogs of an element that leaves the page close, and none is left when it returns', async () => {
+    const { page, errors } = await openPage();
+    const result = await page.evaluate(async () => {
+      const el = place('leaving');
+      await el.ready;
+      const closed = [];
+      el.AboutBox().then(() => closed.push('about'));
+      el.showProperties().then(() => closed.push('properties'));
+      await new Promise((resolve) => setTimeout(resolve, 100));
+      const open = el.shadowRoot.querySelectorAll('dialog[open]').length;
+      el.remove();
+      await new Promise((resolve) => setTimeout(resolve, 100));
+      document.body.append(el);
+      await el.ready;
+      return { open, closed: closed.sort(), left: el.shadowRoot.querySelectorAll('dialog').length };
+    });
+    assert.deepEqual(result, { open: 2, closed: ['about', 'properties'], left: 0 });
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
   test('the Properties verb opens the General page with the version and the extent', async () => {
     const { page } = await openPage();
     await page.evaluate(() => place('props').ready);

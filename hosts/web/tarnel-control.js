@@ -432,15 +432,23 @@ export class TarnelControl extends HTMLElement {
     menu.className = 'menu';
     menu.setAttribute('role', 'menu');
     menu.setAttribute('part', 'menu');
+    // Where the pointer is, in the element's own pixels: a transformed container scales the
+    // element's box on screen, not the lengths inside it.
     const bounds = this.getBoundingClientRect();
-    menu.style.left = `${event.clientX - bounds.left}px`;
-    menu.style.top = `${event.clientY - bounds.top}px`;
+    const scaleX = this.offsetWidth ? bounds.width / this.offsetWidth : 1;
+    const scaleY = this.offsetHeight ? bounds.height / this.offsetHeight : 1;
+    menu.style.left = `${(event.clientX - bounds.left) / scaleX - this.clientLeft}px`;
+    menu.style.top = `${(event.clientY - bounds.top) / scaleY - this.clientTop}px`;
     const item = document.createElement('button');
     item.setAttribute('role', 'menuitem');
     item.textContent = 'Properties...';
     item.addEventListener('click', () => this.showProperties());
     menu.append(item);
     menu.addEventListener('keydown', (e) => e.key === 'Escape' && this.#closeMenu());
+    // A menu that focus leaves (Tab, another window) closes, as it does on a click elsewhere.
+    menu.addEventListener('focusout', (e) => {
+      if (!menu.contains(e.relatedTarget)) this.#closeMenu();
+    });
     this.shadowRoot.append(menu);
     item.focus();
     const dismiss = (e) => {
@@ -452,8 +460,10 @@ export class TarnelControl extends HTMLElement {
 
   #closeMenu() {
     if (!this.#menu) return;
-    document.removeEventListener('pointerdown', this.#menu.dismiss, { capture: true });
-    this.#menu.menu.remove();
+    const { menu, dismiss } = this.#menu;
+    // Cleared first: removing the focused item may report its focus leaving.
     this.#menu = null;
+    document.removeEventListener('pointerdown', dismiss, { capture: true });
+    menu.remove();
   }
 }

@@ -414,6 +414,45 @@ describe('<tarnel-control> in chromium', () => {
     await page.close();
   });
 
+  test('the context menu opens at the pointer in a scaled or scrolled container, and closes when focus leaves it', async () => {
+    const { page, errors } = await openPage();
+    // Each control in a container of its own, at the top of the page: plain, scaled by 1.5,
+    // and scrolled 100 pixels down inside a box 150 pixels high.
+    await page.evaluate(async () => {
+      document.body.replaceChildren();
+      const styles = [{}, { transform: 'scale(1.5)', transformOrigin: '0 0', height: '440px' },
+        { overflow: 'auto', height: '150px', width: '400px' }];
+      const controls = styles.map((style, i) => {
+        const box = Object.assign(document.createElement('div'), { id: `box${i}` });
+        Object.assign(box.style, style);
+        document.body.append(box);
+        const el = place(`menu${i}`);
+        box.append(el);
+        return el;
+      });
+      await Promise.all(controls.map((el) => el.ready));
+      document.getElementById('box2').scrollTop = 100;
+    });
+    for (const i of [0, 1, 2]) {
+      // 60, 50 pixels into the container, on screen.
+      const { x, y } = await page.evaluate((k) => {
+        const box = document.getElementById(`box${k}`);
+        box.scrollIntoView({ block: 'nearest' });
+        const bounds = box.getBoundingClientRect();
+        return { x: bounds.left + 60, y: bounds.top + 50 };
+      }, i);
+      await page.mouse.click(x, y, { button: 'right' });
+      const menu = page.locator(`#menu${i} [role=menu]`);
+      const box = await menu.boundingBox();
+      assert.ok(Math.abs(box.x - x) < 1 && Math.abs(box.y - y) < 1,
+        `control ${i}: the menu is at ${box.x}, ${box.y}, the pointer at ${x}, ${y}`);
+      await page.keyboard.press('Tab');
+      assert.equal(await menu.count(), 0, `control ${i}: Tab leaves the menu and closes it`);
+    }
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
   test('saveState and loadState carry the version and the extent', async () => {
     const { page } = await openPage();
     const result = await page.evaluate(async () => {

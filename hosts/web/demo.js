@@ -463,8 +463,13 @@ function showRd() {
   const curves = curvesOf(sweep.runs);
   const step = selected().step.sent;
   drawRdChart($('rd-chart'), curves, step);
-  $('rd-chart').setAttribute('aria-label', `Rate and distortion of ${sequenceName(sweep.sequence)}, steps ` +
-    `${RD_STEPS[0]}–${RD_STEPS.at(-1)}: bits per frame against mean PSNR; step ${step} marked.`);
+  let marked = 'no step marked';
+  if (RD_STEPS.includes(step)) marked = `step ${step} marked`;
+  else if (step !== null) marked = `step ${step} lies outside them and is not marked`;
+  const caption = `Rate and distortion of ${sweep.name}, steps ${RD_STEPS[0]}–${RD_STEPS.at(-1)}: bits per ` +
+    `frame against mean PSNR; ${marked}.`;
+  $('rd-chart').setAttribute('aria-label', caption);
+  $('rd-caption').textContent = caption;
   $('rd-legend').replaceChildren(...curves.map((c) => {
     const item = document.createElement('li');
     const line = document.createElement('span');
@@ -483,7 +488,7 @@ function showRd() {
     }
     return row;
   }));
-  for (const id of ['rd-chart', 'rd-legend', 'rd-table']) $(id).hidden = false;
+  for (const id of ['rd-chart', 'rd-caption', 'rd-legend', 'rd-table']) $(id).hidden = false;
   $('rd-save').disabled = false;
   $('rd-csv').disabled = false;
 }
@@ -491,18 +496,20 @@ function showRd() {
 $('rd-run').addEventListener('click', async () => {
   if (!ready) return;
   const sequence = selected().sequence;
+  // The sweep keeps the name its sequence had: an import may rename the slot later.
+  const name = sequenceName(sequence);
   const token = {};
   sweeping = token;
   $('rd-run').disabled = true;
   $('rd-progress').hidden = false;
   $('rd-progress').value = 0;
-  announce(`Sweeping steps ${RD_STEPS[0]}–${RD_STEPS.at(-1)} on ${sequenceName(sequence)}…`);
+  announce(`Sweeping steps ${RD_STEPS[0]}–${RD_STEPS.at(-1)} on ${name}…`);
   const runs = await sweepSteps(views[0].element, sequence, {
     progress: (done, total) => {
       $('rd-progress').value = done / total;
     },
     partial: (first) => {
-      sweep = { sequence, runs: first };
+      sweep = { sequence, name, runs: first };
       showRd();
     },
     cancelled: () => sweeping !== token,
@@ -511,9 +518,9 @@ $('rd-run').addEventListener('click', async () => {
   $('rd-progress').hidden = true;
   sweeping = null;
   if (!runs) return;
-  sweep = { sequence, runs };
+  sweep = { sequence, name, runs };
   showRd();
-  announce(`Done: the sweep of ${sequenceName(sequence)}, ${runs.length} runs.`);
+  announce(`Done: the sweep of ${name}, ${runs.length} runs.`);
 });
 stepBox.addEventListener('input', () => sweep && showRd());
 $('rd-save').addEventListener('click', () => savePng($('rd-chart'), `tarnel-seq${sweep.sequence}-rd.png`));

@@ -205,7 +205,21 @@ describe('the lab on the page', () => {
         Number(f[col.meanPsnr]).toFixed(2)], `row ${i}`);
     });
     await page.fill('#step', '12');
-    assert.match(await page.getAttribute('#rd-chart', 'aria-label'), /step 12 marked\.$/);
+    const caption = () => page.textContent('#rd-caption');
+    assert.equal(await caption(), 'Rate and distortion of basket, steps 1–64: bits per frame against mean PSNR; step 12 marked.');
+    assert.equal(await page.getAttribute('#rd-chart', 'aria-label'), await caption());
+    // Its bits axis ends in the largest rate at the axis' right end (a 342-pixel plot, rows 190 on).
+    const inkAtRightEnd = await page.evaluate(() => {
+      const pixels = document.getElementById('rd-chart').getContext('2d').getImageData(312, 192, 30, 12).data;
+      return pixels.some((value, i) => i % 4 === 3 && value > 0);
+    });
+    assert.ok(inkAtRightEnd, 'the largest rate stands at the right end of the bits axis');
+    // A step outside the sweep is not said to be marked; another sequence chosen leaves the
+    // chart named for the one it sweeps.
+    await page.fill('#step', '65');
+    assert.match(await caption(), /; step 65 lies outside them and is not marked\.$/);
+    await page.selectOption('#sequence', '2');
+    assert.match(await caption(), /^Rate and distortion of basket,/);
     await page.close();
   });
 

@@ -85,10 +85,14 @@ export function drawRdChart(canvas, curves, currentStep) {
   ctx.textBaseline = 'middle';
   ctx.fillText(`${high} dB`, area.left - 4, area.top + 4);
   ctx.fillText(`${low} dB`, area.left - 4, area.top + area.height);
-  ctx.textAlign = 'center';
   ctx.textBaseline = 'top';
+  // The bits axis runs from 0 at its left end to the largest rate at its right end.
+  ctx.textAlign = 'left';
   ctx.fillText('0', area.left, area.top + area.height + 4);
-  ctx.fillText(`${Math.round(maxBits)} bits per frame`, area.left + area.width / 2, area.top + area.height + 16);
+  ctx.textAlign = 'right';
+  ctx.fillText(String(Math.round(maxBits)), area.left + area.width, area.top + area.height + 4);
+  ctx.textAlign = 'center';
+  ctx.fillText('bits per frame', area.left + area.width / 2, area.top + area.height + 16);
   for (const curve of curves) {
     ctx.strokeStyle = curve.colour;
     ctx.fillStyle = curve.colour;

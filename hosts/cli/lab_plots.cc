@@ -167,7 +167,10 @@ cairo_surface_t* drawFramesPlot(const lab::RunResult& run, const SequenceNames& 
 
 cairo_surface_t* drawSweepPlot(const std::vector<lab::RunResult>& runs,
                                const SequenceNames& names) {
-    constexpr int kW = 900, kH = 580, kL = 80, kR = 30, kT = 60, kB = 60;
+    // The legend stands in a column of its own right of the plot, where no curve can pass
+    // under it.
+    constexpr int kLegend = 190;
+    constexpr int kW = 900 + kLegend, kH = 580, kL = 80, kR = 30 + kLegend, kT = 60, kB = 60;
     cairo_surface_t* chart = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kW, kH);
     cairo_t* cr = cairo_create(chart);
     cairo_set_source_rgb(cr, 1, 1, 1);
@@ -241,7 +244,7 @@ cairo_surface_t* drawSweepPlot(const std::vector<lab::RunResult>& runs,
             cairo_fill(cr);
         }
         const lab::Settings& s = points.front()->settings;
-        legendEntry(cr, kW - kR - 190, kT + 10 + 20 * k, c,
+        legendEntry(cr, kW - kR + 20, kT + 10 + 20 * k, c,
                     std::string(lab::loopName(s.loop)) + " loop, " + lab::estimateName(s.estimate));
         colour(cr, c);
         ++k;

@@ -1,9 +1,13 @@
 // `tarnel lab` as a user runs it: the files its verbs write hold the fields other tools read,
 // its numbers are the control's, and a bad argument writes nothing.
+#include <cairo.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "tests/cli/temp_dir.h"
@@ -94,6 +98,50 @@ TEST_F(LabProgram, SweepCsvHasOneRowPerRunInStepOrder) {
         "8,open,demo,", "8,open,runlevel,", "8,closed,demo,", "8,closed,runlevel,"};
     EXPECT_EQ(rows, expected);
     EXPECT_EQ(read("s.png").substr(1, 3), "PNG");
+}
+
+TEST_F(LabProgram, SweepPlotKeepsItsLegendOffTheCurves) {
+    // Claire's closed-loop curves end at the top right, where a legend inside the plot would
+    // hide them.
+    ASSERT_EQ(tarnel("lab sweep --seq claire --steps 1-3 --loop open,closed "
+                     "--estimate demo,runlevel --plot s.png"),
+              0)
+        << err;
+    cairo_surface_t* png = cairo_image_surface_create_from_png((dir + "/s.png").c_str());
+    ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
+    const int w = cairo_image_surface_get_width(png), h = cairo_image_surface_get_height(png);
+    const int stride = cairo_image_surface_get_stride(png);
+    const unsigned char* data = cairo_image_surface_get_data(png);
+    auto pixel = [&](int x, int y) {
+        uint32_t v;
+        std::memcpy(&v, data + size_t(y) * stride + size_t(x) * 4, 4);
+        return v & 0xFFFFFF;
+    };
+    // The plot's right end: where the longest black run (the bits axis) stops.
+    int axisEnd = 0, longest = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0, run = 0; x < w; ++x) {
+            run = pixel(x, y) == 0 ? run + 1 : 0;
+            if (run > longest) longest = run, axisEnd = x;
+        }
+    ASSERT_GT(longest, w / 2);
+    // A legend swatch is a solid 14 x 10 patch of a curve's colour; no line or point is.
+    constexpr int kSwatchW = 14, kSwatchH = 10;
+    std::set<uint32_t> colours;
+    for (int y = 0; y + kSwatchH <= h; ++y)
+        for (int x = 0; x + kSwatchW <= w; ++x) {
+            const uint32_t c = pixel(x, y);
+            const int r = c >> 16, g = (c >> 8) & 0xFF, b = c & 0xFF;
+            if (std::max({r, g, b}) - std::min({r, g, b}) < 60) continue;  // grey: no curve
+            bool solid = true;
+            for (int dy = 0; dy < kSwatchH && solid; ++dy)
+                for (int dx = 0; dx < kSwatchW && solid; ++dx) solid = pixel(x + dx, y + dy) == c;
+            if (!solid || colours.count(c)) continue;
+            colours.insert(c);
+            EXPECT_GT(x, axisEnd) << "the swatch of colour " << std::hex << c << " is in the plot";
+        }
+    EXPECT_EQ(colours.size(), 4u);
+    cairo_surface_destroy(png);
 }
 
 TEST_F(LabProgram, BlockJsonHoldsEveryStep) {

@@ -35,7 +35,7 @@ std::vector<std::optional<int64_t>> labelBits(const FrameBank& bank) {
 }
 
 cairo_surface_t* drawBitsChart(const std::vector<std::optional<int64_t>>& bits,
-                               const std::string& title) {
+                               const std::string& title, const std::string& name) {
     cairo_surface_t* chart = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
     cairo_t* cr = cairo_create(chart);
     cairo_set_source_rgb(cr, 1, 1, 1);
@@ -49,7 +49,7 @@ cairo_surface_t* drawBitsChart(const std::vector<std::optional<int64_t>>& bits,
     }
     const std::string heading =
         "bits per frame - " + title + " - " + std::to_string(total) + " bits in all";
-    drawTextBox(cr, kLeft, 14, heading, kInk, kPaper);
+    drawTextBox(cr, kLeft, 14, fitTitle(cr, heading, name, kWidth - kLeft - kRight), kInk, kPaper);
 
     int plotHeight = kHeight - kTop - kBottom;
     int64_t step = niceStep(std::max<int64_t>(1, (most + 4) / 5));

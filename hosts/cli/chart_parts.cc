@@ -15,4 +15,22 @@ double textWidth(cairo_t* cr, const std::string& text) {
     return e.x_advance;
 }
 
+std::string fitTitle(cairo_t* cr, const std::string& title, const std::string& name, double width) {
+    constexpr std::string_view kEllipsis = "...";
+    useFont(cr, kFontSize);
+    auto fits = [&](const std::string& text) { return textWidth(cr, latin1ToUtf8(text)) <= width; };
+    const std::string text = textFromUtf8(title), shortName = textFromUtf8(name);
+    const size_t at = shortName.empty() ? std::string::npos : text.find(shortName);
+    if (fits(text) || at == std::string::npos) return text;
+    const std::string before = text.substr(0, at), after = text.substr(at + shortName.size());
+    // Keep `keep` characters of the name, the extra one at its start.
+    for (size_t keep = shortName.size(); keep-- > 0;) {
+        std::string shortened = before + shortName.substr(0, (keep + 1) / 2);
+        shortened += kEllipsis;
+        shortened += shortName.substr(shortName.size() - keep / 2) + after;
+        if (fits(shortened)) return shortened;
+    }
+    return before + std::string(kEllipsis) + after;
+}
+
 }  // namespace tarnel::cli

@@ -253,7 +253,8 @@ std::string bufferName(int16_t buffer);
 struct SheetInput {
     const Picture* buffer;
     std::string title;
-    bool window;  // shown through the window conversion
+    std::string name;  // of the sequence, within the title
+    bool window;       // shown through the window conversion
     bool labels;
     const FrameBank* bank;
 };
@@ -261,9 +262,9 @@ cairo_surface_t* drawSheet(const SheetInput& input);
 
 // Bits per frame from "%d bits" labels; nullopt where a label holds no count.
 std::vector<std::optional<int64_t>> labelBits(const FrameBank& bank);
-// `title` says what the bits are of: mode, sequence, step, buffer.
+// `title` says what the bits are of: mode, sequence (named `name`), step, buffer.
 cairo_surface_t* drawBitsChart(const std::vector<std::optional<int64_t>>& bits,
-                               const std::string& title);
+                               const std::string& title, const std::string& name);
 
 // ---- Warnings -------------------------------------------------------------------------------
 
@@ -293,6 +294,12 @@ public:
 int64_t niceStep(int64_t rough);
 // How far `text` advances in the current font.
 double textWidth(cairo_t* cr, const std::string& text);
+// A title of the host's own as the 8-bit text the drawing takes (the title is UTF-8, as the
+// command line gives a clip's file name, and is converted as a call's text is), at most
+// `width` px wide in the host's font: when it is wider, the middle of `name` (the clip's name
+// within it, which has no bound) gives way to "...", so that what it says of the settings
+// stays whole.
+std::string fitTitle(cairo_t* cr, const std::string& title, const std::string& name, double width);
 
 // ---- Lab ------------------------------------------------------------------------------------
 
@@ -347,6 +354,7 @@ struct HeatMapPicture {
     int cols, rows;
     const std::vector<int64_t>* values;  // cols x rows, raster order
     std::string title;
+    std::string name;  // of the sequence, within the title
     std::string unit;  // what a value counts, for the legend
 };
 cairo_surface_t* drawHeatMap(const HeatMapPicture& map);

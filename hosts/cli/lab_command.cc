@@ -122,6 +122,7 @@ int heatmap(const LabOptions& o, const lab::Sequence& s, Outputs& out) {
                                      &values,
                                      labTitle(run.result(), names) + ", frame " +
                                          std::to_string(*o.frame) + ": " + unit + " per block",
+                                     names.of(s.number),
                                      unit};
         if (!out.png(o.png, drawHeatMap(picture), error)) return fail(error);
     }

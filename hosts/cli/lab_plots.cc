@@ -14,7 +14,8 @@ constexpr Rgb kLevelBar{230, 140, 30};
 constexpr Rgb kPsnrLine{180, 30, 40};
 // One colour per loop x estimate curve of a sweep.
 constexpr Rgb kCurves[] = {{0, 41, 153}, {230, 140, 30}, {40, 150, 60}, {180, 30, 40}};
-constexpr double kGrid = 0.85;  // grey of the grid lines
+constexpr double kGrid = 0.85;   // grey of the grid lines
+constexpr int kTitleMargin = 8;  // px between a title's end and the picture's edge
 
 void colour(cairo_t* cr, Rgb c) {
     cairo_set_source_rgb(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0);
@@ -77,7 +78,10 @@ cairo_surface_t* drawFramesPlot(const lab::RunResult& run, const SequenceNames& 
     cairo_t* cr = cairo_create(chart);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
-    text(cr, kL, 12, "bits and PSNR per frame - " + labTitle(run, names));
+    // The title ends where the PSNR axis's name begins.
+    text(cr, kL, 12,
+         fitTitle(cr, "bits and PSNR per frame - " + labTitle(run, names), names.of(run.sequence),
+                  kW - kR - kL));
 
     // Frame 0 carries its samples and dwarfs the others: the scale fits frames 1..24, and a
     // taller bar is cut with its value written on it.
@@ -191,8 +195,10 @@ cairo_surface_t* drawSweepPlot(const std::vector<lab::RunResult>& runs,
     const std::string name =
         runs.empty() ? "" : names.of(runs[0].sequence) + vectorsNote(runs[0].settings.vectors);
     text(cr, kL, 14,
-         "rate and distortion - " + name + ", steps " + std::to_string(first) + " to " +
-             std::to_string(last) + " (mean PSNR of frames 1-24 against bits per frame)");
+         fitTitle(cr,
+                  "rate and distortion - " + name + ", steps " + std::to_string(first) + " to " +
+                      std::to_string(last) + " (mean PSNR of frames 1-24 against bits per frame)",
+                  runs.empty() ? "" : names.of(runs[0].sequence), kW - kL - kTitleMargin));
     if (yLow > yHigh) yLow = 0, yHigh = 1;
     const Axis x{0, xHigh * 1.05, double(kL), double(kW - kR)};
     const Axis y{std::floor(yLow) - 1, std::ceil(yHigh) + 1, double(kH - kB), double(kT)};

@@ -190,7 +190,10 @@ bool stageOutputs(const RunOptions& options, Session& s, StagedFiles& files, std
         // As presentation shows the frames.
         SheetInput input{c.bank.displayBuffer(buffer)->frames,
                          bufferName(int16_t(buffer)) + " - " + describe(s.held[buffer], names),
-                         c.showsWindow(), c.showsLabelsOver(int16_t(buffer)), &c.bank};
+                         names.of(s.held[buffer].sequence),
+                         c.showsWindow(),
+                         c.showsLabelsOver(int16_t(buffer)),
+                         &c.bank};
         if (!stagePng(files, options.sheet, drawSheet(input), error)) return false;
     }
     if (!options.bits.empty()) {
@@ -200,7 +203,8 @@ bool stageOutputs(const RunOptions& options, Session& s, StagedFiles& files, std
             return false;
         }
         const std::string title = describe(*s.bits, names) + ", " + bufferName(s.bitsBuffer);
-        if (!stagePng(files, options.bits, drawBitsChart(labelBits(c.bank), title), error))
+        if (!stagePng(files, options.bits,
+                      drawBitsChart(labelBits(c.bank), title, names.of(s.bits->sequence)), error))
             return false;
     }
     if (!s.framesError.empty()) {

@@ -26,7 +26,9 @@ cairo_surface_t* drawSheet(const SheetInput& input) {
     cairo_t* cr = cairo_create(sheet);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
-    drawTextBox(cr, kMargin, 8, input.title, kInk, kPaper);
+    drawTextBox(cr, kMargin, 8,
+                fitTitle(cr, input.title, input.name, kColumns * kCellWidth - kMargin), kInk,
+                kPaper);
 
     auto image = std::make_unique<uint8_t[]>(kImageBytes);
     cairo_surface_t* frame =

@@ -166,6 +166,33 @@ TEST(CairoSurface, TextOnOpaqueBoxAndClippedToItsRectangle) {
     EXPECT_GT(inked, 20);
 }
 
+TEST(ChartTitle, AClipsNameIsShownAsGivenAndGivesWayToFit) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 8, 8);
+    cairo_t* cr = cairo_create(surface);
+    useFont(cr, kFontSize);
+    auto width = [&](const std::string& latin1) { return textWidth(cr, latin1ToUtf8(latin1)); };
+
+    // The command line's UTF-8 becomes the drawing's 8-bit text: one character, not two.
+    EXPECT_EQ(fitTitle(cr, "stream, le\xC3\xA7on.y4m, step 8", "le\xC3\xA7on.y4m", 1000),
+              "stream, le\xE7on.y4m, step 8");
+
+    const std::string name = "a-clip-whose-name-runs-on-and-on-for-a-whole-lesson.y4m";
+    const std::string head = "bits per frame - stream, ", tail = ", step 8, closed loop";
+    const double room = width(head + name.substr(0, 20) + tail);
+    const std::string fitted = fitTitle(cr, head + name + tail, name, room);
+    EXPECT_LE(width(fitted), room) << fitted;
+    EXPECT_GT(width(fitted), room - width("WW")) << fitted;  // no more cut than needed
+    // What it says of the settings stays whole, and both ends of the name show.
+    EXPECT_TRUE(fitted.starts_with(head + "a-clip")) << fitted;
+    EXPECT_TRUE(fitted.ends_with(".y4m" + tail)) << fitted;
+    EXPECT_NE(fitted.find("..."), std::string::npos) << fitted;
+    // A title that fits is left as it is.
+    EXPECT_EQ(fitTitle(cr, head + name + tail, name, width(head + name + tail)),
+              head + name + tail);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+}
+
 TEST(Replay, APictureEndsBeforeTheNextImageOrAFill) {
     VirtualClock clock;
     RecordingSurface paint(clock);

@@ -232,6 +232,39 @@ describe('<tarnel-control> in chromium', () => {
     await page.close();
   });
 
+  test('on a screen of two device pixels to the pixel the canvas shows sharp pixels', async () => {
+    const context = await session.browser.newContext({ deviceScaleFactor: 2 });
+    const page = await context.newPage();
+    // A page with nothing but the element.
+    await page.goto(new URL('no-such-page', session.site.url).href);
+    // The synthetic square's last frame: 200 from column 208 to 255, 0 around it.
+    const at = await page.evaluate(async () => {
+      await import(new URL('define.js', location.href).href);
+      const el = document.createElement('tarnel-control');
+      document.body.append(el);
+      await el.ready;
+      el.dalSetSeq(1, 0);
+      await new Promise((resolve) => el.addEventListener('ended', resolve, { once: true }));
+      const bounds = el.getBoundingClientRect();
+      return { x: bounds.left, y: bounds.top };
+    });
+    const png = await page.screenshot({ clip: { x: at.x + 200, y: at.y + 120, width: 64, height: 2 } });
+    const reds = await page.evaluate(async (base64) => {
+      const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+      const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+      const ctx = canvas.getContext('2d');
+      ctx.drawImage(bitmap, 0, 0);
+      const { data } = ctx.getImageData(0, 0, bitmap.width, bitmap.height);
+      return { width: bitmap.width, row: Array.from(data.filter((_, i) => i % 4 === 0).slice(0, bitmap.width)) };
+    }, png.toString('base64'));
+    assert.equal(reds.width, 128);
+    // Device columns 0 ... 15 are canvas columns 200 ... 207, 16 ... 111 the square's 96.
+    const expected = Array.from({ length: 128 }, (_, x) => (x >= 16 && x < 112 ? 200 : 0));
+    assert.deepEqual(reds.row, expected);
+    await context.close();
+  });
+
   test('two controls on one page are independent', async () => {
     const { page } = await openPage();
     const result = await page.evaluate(async () => {

@@ -8,12 +8,19 @@ function element(tag, attributes = {}, text = '') {
   return node;
 }
 
-// Shows `dialog` modally; resolves when it is closed.
-function showModal(dialog) {
+// Shows `dialog` modally in `root`, then removes it; resolves when it is closed. A control that
+// is not rendered (inside display: none) could show it only unseen while it holds the whole
+// page inert: there it is not shown, the console says so, and the promise resolves at once.
+function showModal(root, dialog, name) {
+  if (!root.host.checkVisibility()) {
+    console.warn(`tarnel-control: the ${name} was not shown: the control is not rendered`);
+    return Promise.resolve();
+  }
+  root.append(dialog);
   return new Promise((resolve) => {
     dialog.addEventListener('close', () => resolve(), { once: true });
     dialog.showModal();
-  });
+  }).then(() => dialog.remove());
 }
 
 // Closes the dialogs open in `root`, as their OK would: each one's promise resolves and the
@@ -54,8 +61,7 @@ export function showAboutBox(root, text) {
   const form = element('form', { method: 'dialog', class: 'buttons' });
   form.append(element('button', { value: 'ok', autofocus: '' }, text.button));
   dialog.append(title, body, form);
-  root.append(dialog);
-  return showModal(dialog).then(() => dialog.remove());
+  return showModal(root, dialog, 'About box');
 }
 
 // The framework's property frame: a caption, one tab per page, OK / Cancel / Apply. The only
@@ -86,6 +92,5 @@ export function showPropertyFrame(root, typeName, pageCaption, state, pixels) {
   form.append(element('button', { value: 'cancel' }, 'Cancel'));
   form.append(element('button', { value: 'apply', disabled: '' }, 'Apply'));
   dialog.append(title, tabs, page, form);
-  root.append(dialog);
-  return showModal(dialog).then(() => dialog.remove());
+  return showModal(root, dialog, 'property page');
 }

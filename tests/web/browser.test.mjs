@@ -408,6 +408,36 @@ describe('<tarnel-control> in chromium', () => {
     await page.close();
   });
 
+  test('a control that is not rendered shows no dialog, and the page stays usable', async () => {
+    const { page, errors } = await openPage();
+    const warnings = [];
+    page.on('console', (message) => message.type() === 'warning' && warnings.push(message.text()));
+    const result = await page.evaluate(async () => {
+      const outer = document.createElement('div');
+      outer.style.display = 'none';
+      document.body.append(outer);
+      const inside = place('inside');
+      outer.append(inside);
+      const hidden = place('hidden');
+      hidden.hidden = true;
+      await Promise.all([inside.ready, hidden.ready]);
+      const settled = (promise) => Promise.race([promise.then(() => 'resolved'),
+        new Promise((resolve) => setTimeout(() => resolve('pending'), 1000))]);
+      const out = [];
+      for (const el of [inside, hidden]) {
+        out.push([await settled(el.AboutBox()), await settled(el.showProperties()),
+          el.shadowRoot.querySelectorAll('dialog').length]);
+      }
+      return out;
+    });
+    assert.deepEqual(result, [['resolved', 'resolved', 0], ['resolved', 'resolved', 0]]);
+    assert.equal(warnings.filter((w) => /was not shown: the control is not rendered/.test(w)).length, 4);
+    // Nothing holds the page inert: its own controls still take clicks.
+    await page.click('#run', { timeout: 2000 });
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
   test('the dialogs of an element that leaves the page close, and none is left when it returns', async () => {
     const { page, errors } = await openPage();
     const result = await page.evaluate(async () => {

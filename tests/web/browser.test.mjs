@@ -232,6 +232,18 @@ describe('<tarnel-control> in chromium', () => {
     await page.close();
   });
 
+  test('the README\'s example page names its icon, so the browser asks for no missing one', async () => {
+    const page = await session.browser.newPage();
+    await page.goto(new URL('example.html', session.site.url).href);
+    const icon = await page.evaluate(async () => {
+      const link = document.querySelector('link[rel~=icon]');
+      return link && { href: link.href, status: (await fetch(link.href)).status };
+    });
+    assert.ok(icon, 'without one the browser asks for /favicon.ico, which the site lacks');
+    assert.equal(icon.status, 200, icon.href);
+    await page.close();
+  });
+
   test('on a screen of two device pixels to the pixel the canvas shows sharp pixels', async () => {
     const context = await session.browser.newContext({ deviceScaleFactor: 2 });
     const page = await context.newPage();

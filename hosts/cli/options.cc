@@ -107,6 +107,10 @@ bool parseRunOptions(const std::vector<std::string>& args, RunOptions& options,
             return false;
         }
     }
+    if (options.sheetBuffer && options.sheet.empty()) {
+        error = "--sheet-buffer applies to --sheet FILE, which is not given";
+        return false;
+    }
     if (!checkImportSettings(options.imports, options.importSettings, error)) return false;
     return true;
 }

@@ -86,7 +86,7 @@ TEST(ParseOptions, OptionsAndCallsMixed) {
     RunOptions o;
     std::string error;
     ASSERT_TRUE(parseRunOptions({"--script", "a.txt", "dalPlay 0 0", "--dump-buffer", "1", "d.bin",
-                                 "--sheet-buffer", "0", "--", "--odd call"},
+                                 "--sheet", "s.png", "--sheet-buffer", "0", "--", "--odd call"},
                                 o, error))
         << error;
     EXPECT_EQ(o.scripts, std::vector<std::string>{"a.txt"});

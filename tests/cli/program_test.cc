@@ -285,6 +285,8 @@ TEST_F(Program, ErrorsGiveOneLineExitTwoAndNoOutput) {
         {{"run", "paint", "--sheet", "a.png", "--sheet", "b.png"},
          "--sheet is given twice ('a.png' and 'b.png')"},
         {{"run", "paint", "--trace", ""}, "--trace: the file name is empty"},
+        {{"run", "dalSetSeq 3 1", "--sheet-buffer", "1"},
+         "--sheet-buffer applies to --sheet FILE, which is not given"},
         {{"run", "paint", "--frames", ""}, "--frames: the file name is empty"},
         {{"run", "paint", "--dump-buffer", "1", ""}, "--dump-buffer: the file name is empty"},
         {{"show"}, "unknown command 'show' (see tarnel --help)"},

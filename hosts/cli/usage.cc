@@ -123,11 +123,11 @@ const char kImportUsage[] =
     "  tarnel import pan.yuv --size 1280x720 --rate 25 --slot 3 --start 2 --out pan.y4m\n";
 
 const char kLabUsage[] =
-    "usage: tarnel lab frames  --seq S --step Q [OPTIONS]   bits and quality of every frame\n"
+    "usage: tarnel lab frames  --seq S [--step Q] [OPTIONS] bits and quality of every frame\n"
     "       tarnel lab sweep   --seq S --steps A-B [OPTIONS] rate and distortion over steps\n"
-    "       tarnel lab block   --seq S --frame I --block C,R --step Q [OPTIONS]\n"
+    "       tarnel lab block   --seq S --frame I --block C,R [--step Q] [OPTIONS]\n"
     "                                                        one block, step by step\n"
-    "       tarnel lab heatmap --seq S --frame I --step Q --of bits|sad|error --png FILE\n"
+    "       tarnel lab heatmap --seq S --frame I --of bits|sad|error [--step Q] [--png FILE]\n"
     "                                                        a frame's blocks in colour\n"
     "       tarnel lab VERB --help\n"
     "\n"
@@ -135,7 +135,8 @@ const char kLabUsage[] =
     "or claire, 3 or basket) and reports, beside the bits, how good each decoded frame is:\n"
     "MSE and PSNR against the source over the sequence's own area (352x288, or basket's\n"
     "176x144 window). With the defaults (--loop open --estimate demo --vectors carried) its\n"
-    "frames and bits are exactly those of the control's modes 6 to 9.\n"
+    "frames and bits are exactly those of the control's modes 6 to 9. The quantizer step Q\n"
+    "is -32768 ... 32767, 8 when not given.\n"
     "\n"
     "  --loop open      the error is formed against the previous source frame and added to\n"
     "                   the previous decoded frame, as the control does: errors accumulate\n"

@@ -246,5 +246,38 @@ TEST_F(LabProgram, EveryVerbHasItsHelp) {
     EXPECT_NE(out.find("tarnel lab heatmap"), std::string::npos);
 }
 
+// The options a usage text shows outside brackets, which a call must give.
+std::set<std::string> requiredOptions(const std::string& usage) {
+    std::set<std::string> options;
+    int depth = 0;
+    for (size_t i = 0; i < usage.size(); ++i) {
+        depth += usage[i] == '[' ? 1 : usage[i] == ']' ? -1 : 0;
+        if (depth == 0 && usage.compare(i, 2, "--") == 0) {
+            const size_t end = usage.find_first_of(" \n", i);
+            options.insert(usage.substr(i, end - i));
+            i = end;
+        }
+    }
+    return options;
+}
+
+TEST_F(LabProgram, TheOverviewAsksForWhatEachVerbNeeds) {
+    ASSERT_EQ(tarnel("lab --help"), 0);
+    const std::string overview = out;
+    for (const char* verb : {"frames", "sweep", "block", "heatmap"}) {
+        SCOPED_TRACE(verb);
+        // The verb's line in the overview, without its description.
+        const std::string form = std::string("tarnel lab ") + verb + " ";
+        const size_t at = overview.find(form);
+        ASSERT_NE(at, std::string::npos);
+        std::string line = overview.substr(at, overview.find('\n', at) - at);
+        line = line.substr(0, line.find("  ", form.size() + 2));
+        // The verb's own usage: its lines up to the first blank one.
+        ASSERT_EQ(tarnel(std::string("lab ") + verb + " --help"), 0);
+        const std::string usage = out.substr(0, out.find("\n\n"));
+        EXPECT_EQ(requiredOptions(line), requiredOptions(usage)) << line << "\n" << usage;
+    }
+}
+
 }  // namespace
 }  // namespace tarnel::cli

@@ -225,7 +225,7 @@ function showDifference() {
 
 function playOptions(view) {
   return {
-    rate: frameRate(views[0].content?.sequence),
+    rate: frameRate(view.content?.sequence),
     speed: Number(part(view, '.speed').value),
     loop: part(view, '.loop').checked,
   };

@@ -443,6 +443,30 @@ describe('the views and their transports', () => {
     await page.close();
   });
 
+  test('each view is paced at the rate of the sequence it shows', async () => {
+    const { page } = await openDemo();
+    // View A holds claire (15 frames a second), view B basket (30): at a quarter speed a frame
+    // every 267 ms and every 133 ms, both playing at once.
+    await page.selectOption('#sequence', '2');
+    await andWait(page, () => page.click('#load'), 0);
+    await page.selectOption('#target', '1');
+    await page.selectOption('#sequence', '3');
+    await andWait(page, () => page.click('#load'), 1);
+    for (const b of [0, 1]) {
+      await andWait(page, () => page.click(`[aria-label="Buffer ${b} transport"] >> text=First`), b);
+      await page.selectOption(`[aria-label="Buffer ${b} transport"] .speed`, '0.25');
+      await page.check(`[aria-label="Buffer ${b} transport"] .loop`);
+    }
+    await page.evaluate(() => { window.seen = [[], []]; });
+    await page.click('[aria-label="Buffer 0 transport"] .play');
+    await page.click('[aria-label="Buffer 1 transport"] .play');
+    await page.waitForFunction(() => window.seen[0].length >= 8, null, { timeout: 20000 });
+    const counts = await page.evaluate(() => window.seen.map((frames) => frames.length));
+    for (const b of [0, 1]) await page.click(`[aria-label="Buffer ${b} transport"] .play`);
+    assert.ok(counts[1] >= 1.5 * counts[0], `view B showed ${counts[1]} frames while view A showed ${counts[0]}`);
+    await page.close();
+  });
+
   test('play together steps both views to the same frame', async () => {
     const { page } = await openDemo();
     await page.selectOption('#sequence', '1');

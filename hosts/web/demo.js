@@ -263,7 +263,7 @@ function wireView(view) {
   play.addEventListener('click', () => {
     stopTogether();
     if (transport.playing) transport.pause();
-    else transport.play(playOptions(view));
+    else transport.play(() => playOptions(view));
   });
   transport.onPlayingChange = (playing) => {
     play.textContent = playing ? 'Pause' : 'Play';
@@ -447,7 +447,7 @@ $('play-both').addEventListener('click', () => {
   together = token;
   $('play-both').setAttribute('aria-pressed', 'true');
   $('play-both').textContent = 'Pause both';
-  Transport.pace(views.map((v) => v.transport), playOptions(views[0]), () => together === token)
+  Transport.pace(views.map((v) => v.transport), () => playOptions(views[0]), () => together === token)
     .finally(() => {
       if (together === token) stopTogether();
     });

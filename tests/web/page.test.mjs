@@ -397,7 +397,7 @@ describe('the views and their transports', () => {
     await page.close();
   });
 
-  test('the frame slider, paced play at a speed, pause and loop', async () => {
+  test('the frame slider, paced play at a speed, pause and loop, changed during a play too', async () => {
     const { page } = await openDemo();
     await page.selectOption('#sequence', '1');
     await andWait(page, () => page.click('#load'), 0);
@@ -437,9 +437,22 @@ describe('the views and their transports', () => {
     await page.evaluate(() => { window.seen[0].length = 0; });
     await page.click(`${transport} .play`);
     await page.waitForFunction(() => window.seen[0].some((f) => f.frame === 2));
-    await page.click(`${transport} .play`);
     const frames = (await page.evaluate(() => window.seen[0])).map((f) => f.frame);
     assert.deepEqual(frames.slice(0, 3), [0, 1, 2]);
+
+    // Speed and loop changed during a play apply to it: a quarter speed is a frame every 160 ms
+    // from the next frame on; without loop the play then stops on frame 24.
+    await page.selectOption(`${transport} .speed`, '0.25');
+    await page.evaluate(() => new Promise((resolve) => document.getElementById('control-0').addEventListener('timeupdate', resolve, { once: true })));
+    await page.evaluate(() => { window.times.length = 0; });
+    await page.waitForFunction(() => window.times.length >= 4);
+    const slow = await page.evaluate(() => window.times.slice(0, 4));
+    const slowIntervals = slow.slice(1).map((t, i) => t - slow[i]).sort((x, y) => x - y);
+    assert.ok(slowIntervals[1] >= 140, `intervals after the change to ¼× ${slowIntervals} ms`);
+    await page.selectOption(`${transport} .speed`, '1');
+    await page.uncheck(`${transport} .loop`);
+    await page.waitForFunction(() => document.querySelector('[aria-label="Buffer 0 transport"] .play').textContent === 'Play');
+    assert.equal(await page.evaluate(() => document.getElementById('control-0').playPositions[0]), 24);
     await page.close();
   });
 

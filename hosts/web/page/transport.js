@@ -121,12 +121,13 @@ export class Transport {
   }
 
   // Plays from the current frame, one step per 1000 / (rate × speed) ms; from the last frame
-  // it starts again at the first. Without `loop` it stops on the last frame.
-  play({ rate, speed, loop }) {
+  // it starts again at the first. Without `loop` it stops on the last frame. `settings()`
+  // gives { rate, speed, loop } and is read at every frame, so a change applies during play.
+  play(settings) {
     this.pause();
     const token = ++this.#playToken;
     this.onPlayingChange(true);
-    this.#queue = this.#queue.then(() => Transport.pace([this], { rate, speed, loop }, () => token === this.#playToken))
+    this.#queue = this.#queue.then(() => Transport.pace([this], settings, () => token === this.#playToken))
       .finally(() => {
         if (token === this.#playToken) {
           this.#playToken++;
@@ -145,16 +146,19 @@ export class Transport {
 
   // Steps every transport of `transports` together, each tick after all have shown their
   // frame, for as long as `going()` holds. Each frame is due one interval after the last one
-  // was due, so a late paint delays that frame only.
-  static async pace(transports, { rate, speed, loop }, going) {
-    const interval = 1000 / (rate * speed);
-    let due = performance.now() + interval;
+  // was due, so a late paint delays that frame only; `settings()` as for play.
+  static async pace(transports, settings, going) {
+    const interval = () => {
+      const { rate, speed } = settings();
+      return 1000 / (rate * speed);
+    };
+    let due = performance.now() + interval();
     for (;;) {
       await sleep(due - performance.now());
       if (!going()) return;
       await Promise.all(transports.map((t) => t.stepNow(How.next)));
-      if (!loop && transports.every((t) => t.position === LAST_FRAME)) return;
-      due = Math.max(due + interval, performance.now());
+      if (!settings().loop && transports.every((t) => t.position === LAST_FRAME)) return;
+      due = Math.max(due + interval(), performance.now());
     }
   }
 }

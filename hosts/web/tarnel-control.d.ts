@@ -267,7 +267,8 @@ export class TarnelControl extends HTMLElement {
    *  from `options.start`, each frame's luma scaled to cover the slot, with its motion field
    *  searched; every later mode and copy uses it until another import or `restore`. Rejects
    *  with a message naming the problem (too short, not video, malformed, absurd size, bad
-   *  slot), or with the signal's reason when aborted; the control then keeps what it had. */
+   *  slot), or with the signal's reason when aborted (an AbortError when the element leaves
+   *  the page first); the control then keeps what it had. */
   importVideo(source: Blob | string | URL, options: TarnelImportOptions): Promise<TarnelImportResult>;
   /** The carried sequences again in both slots. Throws before `ready`. */
   restore(): void;

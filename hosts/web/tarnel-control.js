@@ -98,6 +98,8 @@ export class TarnelControl extends HTMLElement {
   #paintWanted = false;
   #paintTimer = 0;
   #menu = null;
+  // Aborted when the element leaves the page, which ends its imports under way.
+  #inPage = new AbortController();
 
   constructor() {
     super();
@@ -183,16 +185,18 @@ export class TarnelControl extends HTMLElement {
   // Sequence `options.slot` (2 or 3) becomes 25 frames of `source` (a File, Blob or URL) at the
   // slot's rate from `options.start` seconds, with its field searched by `options.search`
   // ("full", "three-step" or "diamond"), for every later call, until another import or
-  // restore. `progress` events say how far it is; `options.signal` cancels. Rejects, with the
-  // control as it was, when the source cannot be imported.
+  // restore. `progress` events say how far it is; `options.signal` cancels, as the element's
+  // leaving the page does. Rejects, with the control as it was, when the source cannot be
+  // imported.
   async importVideo(source, options = {}) {
     if (!this.#control && !this.#loading && !this.isConnected) {
       throw new DOMException('the element is not in a document', 'InvalidStateError');
     }
     await this.ready;
     if (!this.#control) throw new DOMException('the control was released', 'InvalidStateError');
-    return importVideo(await loadCore(), this.#control, source, options, (detail) =>
-      this.dispatchEvent(new CustomEvent('progress', { detail })));
+    const signal = options.signal ? AbortSignal.any([options.signal, this.#inPage.signal]) : this.#inPage.signal;
+    return importVideo(await loadCore(), this.#control, source, { ...options, signal }, (detail) =>
+      this.#emit(new CustomEvent('progress', { detail })));
   }
 
   // The carried sequences again in both slots.
@@ -399,9 +403,9 @@ export class TarnelControl extends HTMLElement {
     this.#replay.start();
   }
 
-  // A replay's events reach listeners only while the element is in the page. One that a
-  // listener removed says nothing more, although its release (a microtask away, so that a
-  // move keeps the control) has not yet stopped the replay. True while it is in the page.
+  // A replay's or an import's events reach listeners only while the element is in the page.
+  // One that a listener removed says nothing more, although its release (a microtask away, so
+  // that a move keeps the control) has not yet stopped them. True while it is in the page.
   #emit(event) {
     if (this.isConnected) this.dispatchEvent(event);
     return this.isConnected;
@@ -422,6 +426,8 @@ export class TarnelControl extends HTMLElement {
     this.#paintWanted = false;
     this.#closeMenu();
     closeDialogs(this.shadowRoot);
+    this.#inPage.abort(new DOMException('the element left the page', 'AbortError'));
+    this.#inPage = new AbortController();
     this.#control?.destroy();
     this.#control = null;
     this.#abortReady();

@@ -194,6 +194,26 @@ describe('importVideo in chromium', () => {
     await page.close();
   });
 
+  test('an element that leaves the page ends its import with an AbortError, and says nothing more', async () => {
+    const page = await openPage({ 'clip.y4m': fs.readFileSync(clipPath) });
+    const result = await page.evaluate(async () => {
+      el.addEventListener('progress', (e) => {
+        if (e.detail.phase === 'searching' && e.detail.done === 2) el.remove();
+      });
+      let outcome;
+      try {
+        await el.importVideo('/clips/clip.y4m', { slot: 2 });
+        outcome = 'resolved';
+      } catch (error) {
+        outcome = `${error.name}: ${error.message}`;
+      }
+      return { outcome, phases: el.progress.map((p) => `${p.phase} ${p.done}`) };
+    });
+    assert.equal(result.outcome, 'AbortError: the element left the page');
+    assert.deepEqual(result.phases, ['reading 25', 'searching 1', 'searching 2']);
+    await page.close();
+  });
+
   test('other video is decoded by the browser frame by frame', { skip: !hasFfmpeg() && 'no ffmpeg to make a clip' }, async () => {
     const webm = path.join(work, 'clip.webm');
     const made = spawnSync('ffmpeg', ['-nostdin', '-loglevel', 'error', '-y', '-i', clipPath, '-c:v', 'libvpx', '-b:v', '4M', webm]);

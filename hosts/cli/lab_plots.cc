@@ -173,7 +173,7 @@ cairo_surface_t* drawSweepPlot(const std::vector<lab::RunResult>& runs,
                                const SequenceNames& names) {
     // The legend stands in a column of its own right of the plot, where no curve can pass
     // under it.
-    constexpr int kLegend = 190;
+    constexpr int kLegend = 260;
     constexpr int kW = 900 + kLegend, kH = 580, kL = 80, kR = 30 + kLegend, kT = 60, kB = 60;
     cairo_surface_t* chart = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kW, kH);
     cairo_t* cr = cairo_create(chart);
@@ -243,15 +243,20 @@ cairo_surface_t* drawSweepPlot(const std::vector<lab::RunResult>& runs,
             drawing = true;
         }
         cairo_stroke(cr);
+        bool lossy = false;
         for (const lab::RunResult* r : points) {
             if (!r->totals.meanPsnr) continue;
+            lossy = true;
             cairo_arc(cr, x.at(double(r->totals.totalBits) / kFrameCount),
                       y.at(*r->totals.meanPsnr), 2.5, 0, 2 * M_PI);
             cairo_fill(cr);
         }
+        // A curve of lossless runs only has no finite PSNR to stand at: the legend says why
+        // it is missing, as the frames plot does.
         const lab::Settings& s = points.front()->settings;
         legendEntry(cr, kW - kR + 20, kT + 10 + 20 * k, c,
-                    std::string(lab::loopName(s.loop)) + " loop, " + lab::estimateName(s.estimate));
+                    std::string(lab::loopName(s.loop)) + " loop, " + lab::estimateName(s.estimate) +
+                        (lossy ? "" : " (all lossless)"));
         colour(cr, c);
         ++k;
     }

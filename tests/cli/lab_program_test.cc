@@ -100,6 +100,49 @@ TEST_F(LabProgram, SweepCsvHasOneRowPerRunInStepOrder) {
     EXPECT_EQ(read("s.png").substr(1, 3), "PNG");
 }
 
+// A PNG the program wrote, read back.
+class Png {
+public:
+    explicit Png(const std::string& path)
+        : surface_(cairo_image_surface_create_from_png(path.c_str())) {}
+    ~Png() { cairo_surface_destroy(surface_); }
+    Png(const Png&) = delete;
+    Png& operator=(const Png&) = delete;
+
+    bool read() const { return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS; }
+    int width() const { return cairo_image_surface_get_width(surface_); }
+    int height() const { return cairo_image_surface_get_height(surface_); }
+    uint32_t at(int x, int y) const {  // 0xRRGGBB
+        uint32_t v;
+        std::memcpy(&v,
+                    cairo_image_surface_get_data(surface_) +
+                        size_t(y) * cairo_image_surface_get_stride(surface_) + size_t(x) * 4,
+                    4);
+        return v & 0xFFFFFF;
+    }
+
+    // The top-left corners of the sweep legend's swatches, by colour: solid 14 x 10 patches of
+    // a colour that is no grey, which no curve's line or point makes.
+    std::map<uint32_t, std::pair<int, int>> swatches() const {
+        constexpr int kSwatchW = 14, kSwatchH = 10;
+        std::map<uint32_t, std::pair<int, int>> found;
+        for (int y = 0; y + kSwatchH <= height(); ++y)
+            for (int x = 0; x + kSwatchW <= width(); ++x) {
+                const uint32_t c = at(x, y);
+                const int r = c >> 16, g = (c >> 8) & 0xFF, b = c & 0xFF;
+                if (std::max({r, g, b}) - std::min({r, g, b}) < 60 || found.count(c)) continue;
+                bool solid = true;
+                for (int dy = 0; dy < kSwatchH && solid; ++dy)
+                    for (int dx = 0; dx < kSwatchW && solid; ++dx) solid = at(x + dx, y + dy) == c;
+                if (solid) found[c] = {x, y};
+            }
+        return found;
+    }
+
+private:
+    cairo_surface_t* surface_;
+};
+
 TEST_F(LabProgram, SweepPlotKeepsItsLegendOffTheCurves) {
     // Claire's closed-loop curves end at the top right, where a legend inside the plot would
     // hide them.
@@ -107,41 +150,41 @@ TEST_F(LabProgram, SweepPlotKeepsItsLegendOffTheCurves) {
                      "--estimate demo,runlevel --plot s.png"),
               0)
         << err;
-    cairo_surface_t* png = cairo_image_surface_create_from_png((dir + "/s.png").c_str());
-    ASSERT_EQ(cairo_surface_status(png), CAIRO_STATUS_SUCCESS);
-    const int w = cairo_image_surface_get_width(png), h = cairo_image_surface_get_height(png);
-    const int stride = cairo_image_surface_get_stride(png);
-    const unsigned char* data = cairo_image_surface_get_data(png);
-    auto pixel = [&](int x, int y) {
-        uint32_t v;
-        std::memcpy(&v, data + size_t(y) * stride + size_t(x) * 4, 4);
-        return v & 0xFFFFFF;
-    };
+    const Png png(dir + "/s.png");
+    ASSERT_TRUE(png.read());
     // The plot's right end: where the longest black run (the bits axis) stops.
     int axisEnd = 0, longest = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0, run = 0; x < w; ++x) {
-            run = pixel(x, y) == 0 ? run + 1 : 0;
+    for (int y = 0; y < png.height(); ++y)
+        for (int x = 0, run = 0; x < png.width(); ++x) {
+            run = png.at(x, y) == 0 ? run + 1 : 0;
             if (run > longest) longest = run, axisEnd = x;
         }
-    ASSERT_GT(longest, w / 2);
-    // A legend swatch is a solid 14 x 10 patch of a curve's colour; no line or point is.
-    constexpr int kSwatchW = 14, kSwatchH = 10;
-    std::set<uint32_t> colours;
-    for (int y = 0; y + kSwatchH <= h; ++y)
-        for (int x = 0; x + kSwatchW <= w; ++x) {
-            const uint32_t c = pixel(x, y);
-            const int r = c >> 16, g = (c >> 8) & 0xFF, b = c & 0xFF;
-            if (std::max({r, g, b}) - std::min({r, g, b}) < 60) continue;  // grey: no curve
-            bool solid = true;
-            for (int dy = 0; dy < kSwatchH && solid; ++dy)
-                for (int dx = 0; dx < kSwatchW && solid; ++dx) solid = pixel(x + dx, y + dy) == c;
-            if (!solid || colours.count(c)) continue;
-            colours.insert(c);
-            EXPECT_GT(x, axisEnd) << "the swatch of colour " << std::hex << c << " is in the plot";
-        }
-    EXPECT_EQ(colours.size(), 4u);
-    cairo_surface_destroy(png);
+    ASSERT_GT(longest, png.width() / 2);
+    const auto swatches = png.swatches();
+    EXPECT_EQ(swatches.size(), 4u);
+    for (const auto& [colour, at] : swatches)
+        EXPECT_GT(at.first, axisEnd) << "the swatch of " << std::hex << colour << " is in the plot";
+}
+
+TEST_F(LabProgram, SweepPlotSaysWhyACurveOfLosslessRunsIsMissing) {
+    // The synthetic sequence is coded without loss at these steps, claire is not: the same
+    // legend entry is longer by what it says of the missing curve.
+    int textEnd[2] = {};
+    const char* sequences[] = {"synthetic", "claire"};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(
+            tarnel(std::string("lab sweep --seq ") + sequences[i] + " --steps 1-2 --plot s.png"), 0)
+            << err;
+        const Png png(dir + "/s.png");
+        ASSERT_TRUE(png.read());
+        const auto swatches = png.swatches();
+        ASSERT_EQ(swatches.size(), 1u) << sequences[i];
+        const auto [x, y] = swatches.begin()->second;
+        for (int row = y; row < y + 10; ++row)
+            for (int col = x; col < png.width(); ++col)
+                if (png.at(col, row) != 0xFFFFFF) textEnd[i] = std::max(textEnd[i], col);
+    }
+    EXPECT_GT(textEnd[0], textEnd[1] + 40);
 }
 
 TEST_F(LabProgram, BlockJsonHoldsEveryStep) {

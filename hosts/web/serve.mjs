@@ -16,6 +16,7 @@ import http from 'node:http';
 import path from 'node:path';
 import { pipeline } from 'node:stream';
 import { fileURLToPath } from 'node:url';
+import { parseArgs } from 'node:util';
 
 export const CONTENT_SECURITY_POLICY = "script-src 'self' 'wasm-unsafe-eval'";
 
@@ -221,11 +222,34 @@ export function serveSite(siteDir, port = 0, limits = {}) {
   });
 }
 
+const USAGE = 'usage: node serve.mjs [SITE_DIR] [--port N]   (N from 0 to 65535; 0 picks a free one)';
+const DEFAULT_PORT = 8080;
+const MAX_PORT = 65535;
+
+// The site directory and port of the command line; throws an error saying what is wrong.
+function commandLine(args) {
+  const { positionals, values } = parseArgs({ args, options: { port: { type: 'string' } }, allowPositionals: true });
+  if (positionals.length > 1) throw new Error(`one site directory, not ${positionals.length}`);
+  const site = positionals[0] ?? path.dirname(fileURLToPath(import.meta.url));
+  if (!fs.statSync(site, { throwIfNoEntry: false })?.isDirectory()) {
+    throw new Error(`the site '${site}' is not a directory`);
+  }
+  const port = values.port === undefined ? DEFAULT_PORT : Number(values.port);
+  if (!/^\d+$/.test(values.port ?? '0') || port > MAX_PORT) {
+    throw new Error(`the port must be a whole number from 0 to ${MAX_PORT}, not '${values.port}'`);
+  }
+  return { site, port };
+}
+
 if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
-  const args = process.argv.slice(2);
-  const portAt = args.indexOf('--port');
-  const port = portAt >= 0 ? Number(args.splice(portAt, 2)[1]) : 8080;
-  const site = args[0] ?? path.dirname(fileURLToPath(import.meta.url));
+  let site;
+  let port;
+  try {
+    ({ site, port } = commandLine(process.argv.slice(2)));
+  } catch (error) {
+    console.error(`tarnel server: ${error.message.replace(/\s*\n\s*/g, ' ')}\n${USAGE}`);
+    process.exit(2);
+  }
   serveSite(site, port)
     .catch((error) => {
       if (error.code !== 'EADDRINUSE') throw error;

@@ -1,13 +1,14 @@
 // The demonstration server: the script policy on every response, the types browsers insist
 // on, and nothing served from outside the site.
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { after, before, describe, test } from 'node:test';
 
-import { serve, siteDir } from './site.mjs';
+import { repo, serve, siteDir } from './site.mjs';
 
 let site;
 before(async () => {
@@ -81,6 +82,29 @@ describe('site server', () => {
     const response = await rawGet('/demo.css', 'br');
     assert.equal(response.headers['content-encoding'], undefined);
     assert.ok(response.body.equals(fs.readFileSync(path.join(siteDir, 'demo.css'))));
+  });
+
+  test('a bad command line is refused with one line and exit code 2, before listening', () => {
+    const serveScript = path.join(repo, 'hosts/web/serve.mjs');
+    const file = path.join(siteDir, 'index.html');
+    for (const [args, said] of [
+      [['/no/such/site'], /the site '\/no\/such\/site' is not a directory/],
+      [[file], /is not a directory/],
+      [[siteDir, 'more'], /one site directory, not 2/],
+      [[siteDir, '--port', 'eighty'], /the port must be a whole number from 0 to 65535, not 'eighty'/],
+      [[siteDir, '--port', '65536'], /not '65536'/],
+      [[siteDir, '--port'], /--port/],
+      [[siteDir, '--verbose'], /--verbose/],
+    ]) {
+      const run = spawnSync(process.execPath, [serveScript, ...args], { encoding: 'utf8', timeout: 10_000 });
+      assert.equal(run.status, 2, `${args.join(' ')}: ${run.stderr}`);
+      assert.equal(run.stdout, '');
+      const [line, usage, ...rest] = run.stderr.split('\n');
+      assert.match(line, /^tarnel server: /);
+      assert.match(line, said);
+      assert.match(usage, /^usage: node serve\.mjs \[SITE_DIR\] \[--port N\]/);
+      assert.deepEqual(rest, ['']);
+    }
   });
 
   test('only GET and HEAD are answered', async () => {

@@ -121,8 +121,12 @@ bool readScript(const std::string& path, std::vector<ScriptLine>& lines, std::st
         error = "cannot read script '" + path + "'";
         return false;
     }
+    // Editors on some systems begin a UTF-8 file with a byte order mark and end its lines in
+    // CR LF: neither is part of a call.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     std::string line;
     for (int number = 1; std::getline(in, line); number++) {
+        if (number == 1 && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
         if (!line.empty() && line.back() == '\r') line.pop_back();
         size_t first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line[first] == '#') continue;

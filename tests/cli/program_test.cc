@@ -89,6 +89,13 @@ TEST_F(Program, ScriptCallsRunBeforeArgumentCalls) {
     lib.call([](CtarnelCtrl& c) { c.dalPlay(0, 100); });
     EXPECT_EQ(readFile(dir + "/l.txt"), labels(lib.control.bank));
     EXPECT_NE(readFile(dir + "/l.txt").find(" bits"), std::string::npos);
+
+    // The same lesson as some editors save it: a byte order mark first, CR LF line ends.
+    std::ofstream(dir + "/saved.txt") << "\xEF\xBB\xBFkovCommand buffout[0] mvstream seq[1]\r\n"
+                                         "# the end\r\n";
+    ASSERT_EQ(tarnel({"run", "--script", "saved.txt", "dalPlay 0 100", "--labels", "s.txt"}), 0)
+        << err;
+    EXPECT_EQ(readFile(dir + "/s.txt"), readFile(dir + "/l.txt"));
 }
 
 struct Png {

@@ -1,15 +1,14 @@
 // `tarnel lab` as a user runs it: the files its verbs write hold the fields other tools read,
 // its numbers are the control's, and a bad argument writes nothing.
-#include <cairo.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
 
+#include "tests/cli/png.h"
 #include "tests/cli/temp_dir.h"
 
 namespace tarnel::cli {
@@ -100,48 +99,24 @@ TEST_F(LabProgram, SweepCsvHasOneRowPerRunInStepOrder) {
     EXPECT_EQ(read("s.png").substr(1, 3), "PNG");
 }
 
-// A PNG the program wrote, read back.
-class Png {
-public:
-    explicit Png(const std::string& path)
-        : surface_(cairo_image_surface_create_from_png(path.c_str())) {}
-    ~Png() { cairo_surface_destroy(surface_); }
-    Png(const Png&) = delete;
-    Png& operator=(const Png&) = delete;
-
-    bool read() const { return cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS; }
-    int width() const { return cairo_image_surface_get_width(surface_); }
-    int height() const { return cairo_image_surface_get_height(surface_); }
-    uint32_t at(int x, int y) const {  // 0xRRGGBB
-        uint32_t v;
-        std::memcpy(&v,
-                    cairo_image_surface_get_data(surface_) +
-                        size_t(y) * cairo_image_surface_get_stride(surface_) + size_t(x) * 4,
-                    4);
-        return v & 0xFFFFFF;
-    }
-
-    // The top-left corners of the sweep legend's swatches, by colour: solid 14 x 10 patches of
-    // a colour that is no grey, which no curve's line or point makes.
-    std::map<uint32_t, std::pair<int, int>> swatches() const {
-        constexpr int kSwatchW = 14, kSwatchH = 10;
-        std::map<uint32_t, std::pair<int, int>> found;
-        for (int y = 0; y + kSwatchH <= height(); ++y)
-            for (int x = 0; x + kSwatchW <= width(); ++x) {
-                const uint32_t c = at(x, y);
-                const int r = c >> 16, g = (c >> 8) & 0xFF, b = c & 0xFF;
-                if (std::max({r, g, b}) - std::min({r, g, b}) < 60 || found.count(c)) continue;
-                bool solid = true;
-                for (int dy = 0; dy < kSwatchH && solid; ++dy)
-                    for (int dx = 0; dx < kSwatchW && solid; ++dx) solid = at(x + dx, y + dy) == c;
-                if (solid) found[c] = {x, y};
-            }
-        return found;
-    }
-
-private:
-    cairo_surface_t* surface_;
-};
+// The top-left corners of a sweep legend's swatches, by colour (0xRRGGBB): solid 14 x 10
+// patches of a colour that is no grey, which no curve's line or point makes.
+std::map<uint32_t, std::pair<int, int>> swatches(const Png& png) {
+    constexpr int kSwatchW = 14, kSwatchH = 10;
+    std::map<uint32_t, std::pair<int, int>> found;
+    for (int y = 0; y + kSwatchH <= png.height(); ++y)
+        for (int x = 0; x + kSwatchW <= png.width(); ++x) {
+            const Rgb c = png.at(x, y);
+            const uint32_t key = uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+            if (std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}) < 60 || found.count(key))
+                continue;
+            bool solid = true;
+            for (int dy = 0; dy < kSwatchH && solid; ++dy)
+                for (int dx = 0; dx < kSwatchW && solid; ++dx) solid = png.at(x + dx, y + dy) == c;
+            if (solid) found[key] = {x, y};
+        }
+    return found;
+}
 
 TEST_F(LabProgram, SweepPlotKeepsItsLegendOffTheCurves) {
     // Claire's closed-loop curves end at the top right, where a legend inside the plot would
@@ -151,18 +126,18 @@ TEST_F(LabProgram, SweepPlotKeepsItsLegendOffTheCurves) {
               0)
         << err;
     const Png png(dir + "/s.png");
-    ASSERT_TRUE(png.read());
+    ASSERT_TRUE(png.ok());
     // The plot's right end: where the longest black run (the bits axis) stops.
     int axisEnd = 0, longest = 0;
     for (int y = 0; y < png.height(); ++y)
         for (int x = 0, run = 0; x < png.width(); ++x) {
-            run = png.at(x, y) == 0 ? run + 1 : 0;
+            run = png.at(x, y) == Rgb{0, 0, 0} ? run + 1 : 0;
             if (run > longest) longest = run, axisEnd = x;
         }
     ASSERT_GT(longest, png.width() / 2);
-    const auto swatches = png.swatches();
-    EXPECT_EQ(swatches.size(), 4u);
-    for (const auto& [colour, at] : swatches)
+    const auto found = swatches(png);
+    EXPECT_EQ(found.size(), 4u);
+    for (const auto& [colour, at] : found)
         EXPECT_GT(at.first, axisEnd) << "the swatch of " << std::hex << colour << " is in the plot";
 }
 
@@ -176,13 +151,13 @@ TEST_F(LabProgram, SweepPlotSaysWhyACurveOfLosslessRunsIsMissing) {
             tarnel(std::string("lab sweep --seq ") + sequences[i] + " --steps 1-2 --plot s.png"), 0)
             << err;
         const Png png(dir + "/s.png");
-        ASSERT_TRUE(png.read());
-        const auto swatches = png.swatches();
-        ASSERT_EQ(swatches.size(), 1u) << sequences[i];
-        const auto [x, y] = swatches.begin()->second;
+        ASSERT_TRUE(png.ok());
+        const auto found = swatches(png);
+        ASSERT_EQ(found.size(), 1u) << sequences[i];
+        const auto [x, y] = found.begin()->second;
         for (int row = y; row < y + 10; ++row)
             for (int col = x; col < png.width(); ++col)
-                if (png.at(col, row) != 0xFFFFFF) textEnd[i] = std::max(textEnd[i], col);
+                if (png.at(col, row) != Rgb{255, 255, 255}) textEnd[i] = std::max(textEnd[i], col);
     }
     EXPECT_GT(textEnd[0], textEnd[1] + 40);
 }

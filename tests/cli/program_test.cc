@@ -12,6 +12,7 @@
 
 #include "hosts/cli/cli.h"
 #include "present/present.h"
+#include "tests/cli/png.h"
 #include "tests/support/doubles.h"
 
 namespace tarnel::cli {
@@ -98,20 +99,6 @@ TEST_F(Program, ScriptCallsRunBeforeArgumentCalls) {
     EXPECT_EQ(readFile(dir + "/s.txt"), readFile(dir + "/l.txt"));
 }
 
-struct Png {
-    explicit Png(const std::string& path)
-        : surface(cairo_image_surface_create_from_png(path.c_str())) {}
-    ~Png() { cairo_surface_destroy(surface); }
-    bool ok() const { return cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS; }
-    Rgb at(int x, int y) const {
-        const uint8_t* row =
-            cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
-        uint32_t v = reinterpret_cast<const uint32_t*>(row)[x];
-        return {uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
-    }
-    cairo_surface_t* surface;
-};
-
 TEST_F(Program, FramesShowTheBufferPixelByPixel) {
     ASSERT_EQ(tarnel({"run", "dalSetSeq 2 0", "--frames", "frames"}), 0) << err;
     LibraryRun lib;
@@ -128,8 +115,8 @@ TEST_F(Program, FramesShowTheBufferPixelByPixel) {
     for (int f : {0, 12, 24}) {
         Png png(dir + "/frames/" + names[1 + f]);
         ASSERT_TRUE(png.ok());
-        ASSERT_EQ(cairo_image_surface_get_width(png.surface), 352);
-        ASSERT_EQ(cairo_image_surface_get_height(png.surface), 288);
+        ASSERT_EQ(png.width(), 352);
+        ASSERT_EQ(png.height(), 288);
         const Picture& picture = lib.control.bank.displayBuffer(0)->frames[f];
         int mismatches = 0;
         for (int y = 0; y < kCanvasHeight; y++)
@@ -204,8 +191,8 @@ TEST_F(Program, SheetAndBitsChart) {
         EXPECT_TRUE(png.ok()) << name;
     }
     Png sheet(dir + "/sheet.png");
-    EXPECT_GT(cairo_image_surface_get_width(sheet.surface), 5 * 176);
-    EXPECT_GT(cairo_image_surface_get_height(sheet.surface), 5 * 144);
+    EXPECT_GT(sheet.width(), 5 * 176);
+    EXPECT_GT(sheet.height(), 5 * 144);
 }
 
 TEST_F(Program, AboutBoxInfoAndHelp) {

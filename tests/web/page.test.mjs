@@ -456,6 +456,36 @@ describe('the views and their transports', () => {
     await page.close();
   });
 
+  test('after a play of the whole buffer the transport goes on from frame 24, the frame on screen', async () => {
+    const { page } = await openDemo();
+    await page.selectOption('#sequence', '1');
+    const transport = '[aria-label="Buffer 0 transport"]';
+    const shows = (frame) => page.waitForFunction((f) => document.getElementById('position-0').textContent === `Buffer 0, frame ${f}` &&
+      !document.getElementById('control-0').playing, frame);
+    // Each case starts from the square played whole: frame 24 on screen, the control's
+    // position back at 0.
+    const cases = [
+      ['Previous', () => page.click(`${transport} >> text=Previous`), 23],
+      ['Next', () => page.click(`${transport} >> text=Next`), 0],
+      ['the slider at 0', () => page.locator(`${transport} input[type=range]`).fill('0'), 0],
+    ];
+    for (const [name, act, frame] of cases) {
+      await andWait(page, () => page.click('#load'), 0);
+      await act();
+      await shows(frame);
+      // The square's top-left corner is at (16 + 8·f, 8 + 4·f).
+      assert.equal((await page.evaluate((f) => window.pixel(0, 16 + 8 * f, 8 + 4 * f), frame))[0], 200, name);
+    }
+    // Paced play from frame 24 starts again at frame 0.
+    await andWait(page, () => page.click('#load'), 0);
+    await page.evaluate(() => { window.seen[0].length = 0; });
+    await page.click(`${transport} .play`);
+    await page.waitForFunction(() => window.seen[0].length >= 2);
+    await page.click(`${transport} .play`);
+    assert.deepEqual((await page.evaluate(() => window.seen[0])).slice(0, 2).map((f) => f.frame), [0, 1]);
+    await page.close();
+  });
+
   test('each view is paced at the rate of the sequence it shows', async () => {
     const { page } = await openDemo();
     // View A holds claire (15 frames a second), view B basket (30): at a quarter speed a frame
@@ -617,10 +647,10 @@ describe('the page for every reader', () => {
     await page.focus('#command');
     await andWait(page, () => page.keyboard.press('Enter'), 0);
     assert.match(await text(page, '#position-0'), /^Buffer 0, frame 24: \d+ bits$/);
-    // A play-all leaves the position at frame 0, so Next shows frame 1.
+    // Next goes on from frame 24, on screen after the play-all: to frame 0.
     await page.focus('[aria-label="Buffer 0 transport"] >> text=Next');
     await andWait(page, () => page.keyboard.press('Space'), 0);
-    assert.match(await text(page, '#position-0'), /^Buffer 0, frame 1: \d+ bits$/);
+    assert.match(await text(page, '#position-0'), /^Buffer 0, frame 0: \d+ bits$/);
     await page.close();
   });
 

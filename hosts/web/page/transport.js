@@ -1,6 +1,8 @@
 // The transport of one view: steps, first and last, a frame to go to, and paced play. The
 // control itself only plays a buffer whole at its rate or moves one frame per paint; slow
-// play, pause and loop are the page pacing dalPlay steps, one paint per frame.
+// play, pause and loop are the page pacing dalPlay steps, one paint per frame. A play of the
+// whole buffer leaves the control's position at frame 0 with frame 24 on screen: the
+// transport moves from the frame on screen, so its steps and plays go on from what is seen.
 export const FRAME_COUNT = 25;
 const LAST_FRAME = FRAME_COUNT - 1;
 // dalPlay's `how`: one frame on, one back, the last frame, the first frame.
@@ -31,6 +33,7 @@ export class Transport {
   #queue = Promise.resolve();
   #playToken = 0;
   #wanted = null;  // the frame the last goTo asked for, while it is on its way
+  #shown = null;  // the frame of this buffer on screen, null before one was shown
   onPlayingChange = () => {};
 
   // `call(element, name, ...args)` makes (and shows) one call on the element.
@@ -38,6 +41,9 @@ export class Transport {
     this.#element = element;
     this.#buffer = buffer;
     this.#call = call;
+    element.addEventListener('timeupdate', (event) => {
+      if (event.detail.buffer === buffer) this.#shown = event.detail.frame;
+    });
   }
 
   get element() {
@@ -63,10 +69,22 @@ export class Transport {
     await painted;
   }
 
+  // One frame on (or back, for How.previous) from the frame on screen.
+  async #stepFromShown(how) {
+    if (this.#shown === null) await this.stepNow(how);
+    else await this.#show((this.#shown + how + FRAME_COUNT) % FRAME_COUNT);
+  }
+
+  // Paints until `frame` is on screen and is the control's position.
+  async #show(frame) {
+    while (this.position !== frame || this.#shown !== frame) await this.stepNow(this.#moveTowards(frame));
+  }
+
   // Steps wait for each other, so each paint shows the frame its call asked for.
   step(how) {
     this.pause();
-    this.#queue = this.#queue.then(() => this.stepNow(how));
+    const relative = how === How.next || how === How.previous;
+    this.#queue = this.#queue.then(() => (relative ? this.#stepFromShown(how) : this.stepNow(how)));
     return this.#queue;
   }
 
@@ -78,7 +96,7 @@ export class Transport {
     this.#wanted = frame;
     if (!pending) {
       this.#queue = this.#queue.then(async () => {
-        while (this.#wanted !== null && this.#wanted !== this.position) {
+        while (this.#wanted !== null && (this.#wanted !== this.position || this.#wanted !== this.#shown)) {
           await this.stepNow(this.#moveTowards(this.#wanted));
         }
         this.#wanted = null;
@@ -89,6 +107,8 @@ export class Transport {
 
   #moveTowards(frame) {
     const here = this.position;
+    // At `frame` with another frame on screen (after a play of the whole buffer).
+    if (here === frame) return frame < FRAME_COUNT / 2 ? How.first : How.last;
     const forward = (frame - here + FRAME_COUNT) % FRAME_COUNT;
     const backward = FRAME_COUNT - forward;
     // From the first frame `frame` steps remain, from the last LAST_FRAME - frame.
@@ -115,7 +135,7 @@ export class Transport {
       this.#call(this.#element, 'kovCommand', text);
       this.#call(this.#element, 'dalPlay', this.#buffer, how);
       await painted;
-      while (this.position !== frame) await this.stepNow(this.#moveTowards(frame));
+      await this.#show(frame);
     });
     return this.#queue;
   }
@@ -156,7 +176,7 @@ export class Transport {
     for (;;) {
       await sleep(due - performance.now());
       if (!going()) return;
-      await Promise.all(transports.map((t) => t.stepNow(How.next)));
+      await Promise.all(transports.map((t) => t.#stepFromShown(How.next)));
       if (!settings().loop && transports.every((t) => t.position === LAST_FRAME)) return;
       due = Math.max(due + interval(), performance.now());
     }

@@ -1,4 +1,5 @@
 // What the lab verbs print on a terminal and write as CSV.
+#include <algorithm>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -9,9 +10,10 @@ namespace tarnel::cli {
 
 namespace {
 
+// As long as it needs to be: a clip's file name within it has no bound.
 std::string format(const char* pattern, auto... values) {
-    char text[256];
-    std::snprintf(text, sizeof text, pattern, values...);
+    std::string text(size_t(std::max(0, std::snprintf(nullptr, 0, pattern, values...))), '\0');
+    std::snprintf(text.data(), text.size() + 1, pattern, values...);
     return text;
 }
 
@@ -59,10 +61,10 @@ std::string framesTable(const lab::RunResult& run, const SequenceNames& names) {
                       f.nonZeroLevels, f.blocksCoded, f.blocksSkipped);
     }
     const lab::RunTotals& t = run.totals;
-    out += format("total  %11" PRId64 "  %10" PRId64 "  %10" PRId64
-                  "  mean PSNR %s dB over frames 1-24, %.4f bits per sample\n",
-                  t.vectorBits, t.levelBits, t.totalBits, psnrCell(t.meanPsnr).c_str(),
-                  t.bitsPerSample);
+    const std::string mean = t.meanPsnr ? format("mean PSNR %.2f dB over frames 1-24", *t.meanPsnr)
+                                        : "frames 1-24 lossless";
+    out += format("total  %11" PRId64 "  %10" PRId64 "  %10" PRId64 "  %s, %.4f bits per sample\n",
+                  t.vectorBits, t.levelBits, t.totalBits, mean.c_str(), t.bitsPerSample);
     return out;
 }
 

@@ -135,6 +135,17 @@ TEST_F(Import, LabVerbsRunOnTheImportAsTheControlDoes) {
     EXPECT_NE(file("a.csv"), file("c.csv"));
 }
 
+TEST_F(Import, ALongFileNameLeavesTheSettingsInTheTitle) {
+    // Near the longest file name Linux takes.
+    const std::string name = std::string(240, 'n') + ".y4m";
+    write(name, test::makeY4m(kClip));
+    ASSERT_EQ(tarnel({"lab", "frames", "--seq", name, "--step", "6"}), 0) << err;
+    EXPECT_EQ(out.substr(0, out.find('\n')), name + ", step 6, open loop, demo estimate");
+    ASSERT_EQ(tarnel({"lab", "sweep", "--seq", name, "--steps", "6", "--vectors", "diamond"}), 0)
+        << err;
+    EXPECT_EQ(out.substr(0, out.find('\n')), name + ", vectors by diamond search");
+}
+
 TEST_F(Import, ErrorsGiveOneLineAndWriteNothing) {
     write("clip.y4m", test::makeY4m(kClip));
     write("short.y4m", test::makeY4m({.frames = 10}));

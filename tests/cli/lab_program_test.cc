@@ -73,6 +73,24 @@ TEST_F(LabProgram, FramesJsonIsTheControlsLabels) {
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 26);
 }
 
+TEST_F(LabProgram, FramesTableEndsWithTheRunsMean) {
+    for (const char* seq : {"claire", "synthetic"}) {
+        SCOPED_TRACE(seq);
+        ASSERT_EQ(tarnel(std::string("lab frames --seq ") + seq + " --json -"), 0) << err;
+        const std::string mean = valuesOf(out, "meanPsnr").at(0);
+        ASSERT_EQ(tarnel(std::string("lab frames --seq ") + seq), 0) << err;
+        const std::string total = out.substr(out.rfind("\ntotal") + 1);
+        if (mean == "null") {  // every frame 1-24 is lossless
+            EXPECT_NE(total.find("  frames 1-24 lossless, "), std::string::npos) << total;
+        } else {
+            char expected[64];
+            std::snprintf(expected, sizeof expected, "  mean PSNR %.2f dB over frames 1-24, ",
+                          std::stod(mean));
+            EXPECT_NE(total.find(expected), std::string::npos) << total;
+        }
+    }
+}
+
 TEST_F(LabProgram, SweepCsvHasOneRowPerRunInStepOrder) {
     ASSERT_EQ(tarnel("lab sweep --seq 3 --steps 6-8 --loop open,closed --estimate demo,runlevel "
                      "--csv s.csv --plot s.png"),

@@ -18,7 +18,8 @@ const methodsByDispid = new Map(typeInfo.dispatch.methods.map((m) => [m.dispid, 
 const STYLE = `
 :host { display: inline-block; position: relative; }
 :host([hidden]) { display: none; }
-canvas { display: block; image-rendering: pixelated; }
+canvas { display: block; }
+@media (min-resolution: 2dppx) { canvas { image-rendering: pixelated; } }
 dialog { font: 13px sans-serif; padding: 0; border: 1px solid #666; min-width: 22em; }
 .caption { font: bold 13px sans-serif; margin: 0; padding: 4px 8px; color: #fff;
            background: rgb(0, 41, 153); }
@@ -39,9 +40,10 @@ dialog { font: 13px sans-serif; padding: 0; border: 1px solid #666; min-width: 2
 .menu button:hover, .menu button:focus { background: rgb(0, 41, 153); color: #fff; }
 `;
 
-// The canvas keeps the control's 352 x 288 pixels: on a denser screen, or scaled by a page,
-// each stays a sharp square rather than being smoothed into its neighbours (a page's
-// ::part(canvas) rule may choose otherwise).
+// The canvas keeps the control's 352 x 288 pixels: on a screen of two or more device pixels to
+// the pixel each stays a sharp square rather than being smoothed into its neighbours; below
+// that, where a square would be one or two device pixels wide by turns, it is smoothed (a
+// page's ::part(canvas) rule may choose otherwise).
 
 // One constructed sheet for every element: unlike a <style> element it needs no
 // 'unsafe-inline' style policy.

@@ -226,6 +226,15 @@ bool parseLabOptions(const std::vector<std::string>& args, LabOptions& options,
         return false;
     };
     if (!options.sequence) return missing("--seq");
+    // A verb runs on one sequence: a clip imported into another would be read and searched
+    // for nothing, while the numbers shown are those of the sequence named.
+    for (const ImportRequest& clip : options.imports)
+        if (clip.slot != *options.sequence) {
+            error = name + " runs on sequence " + std::to_string(*options.sequence) +
+                    ", not on the clip --import " + std::to_string(clip.slot) + "=" + clip.file +
+                    " gives (--seq " + std::to_string(clip.slot) + " uses it)";
+            return false;
+        }
     if (options.verb == LabVerb::sweep && options.steps.empty()) return missing("--steps");
     if ((options.verb == LabVerb::block || options.verb == LabVerb::heatmap) && !options.frame)
         return missing("--frame");

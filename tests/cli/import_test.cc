@@ -206,6 +206,8 @@ TEST_F(Import, ErrorsGiveOneLineAndWriteNothing) {
          "apply to --import S=FILE"},
         {{"lab", "sweep", "--seq", "clarie", "--steps", "1-2", "--csv", "o.y4m"},
          "--seq: 'clarie' is neither a sequence"},
+        {{"lab", "frames", "--seq", "3", "--import", "2=clip.y4m", "--csv", "o.y4m"},
+         "lab frames runs on sequence 3, not on the clip --import 2=clip.y4m gives"},
         {{"lab", "block", "--import", "4=clip.y4m", "--seq", "2", "--frame", "1", "--block", "1,1",
           "--json", "o.y4m"},
          "--import: the slot must be 2"},

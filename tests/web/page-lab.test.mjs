@@ -135,6 +135,19 @@ describe('the lab on the page', () => {
     const moved = lab('block', ['--seq', '2', '--frame', '5', '--block', '11,13', '--step', '8']);
     assert.match(await page.textContent('#inspector-body .block-facts'), new RegExp(`^Block \\(11, 13\\) of frame 5: .* SAD ${moved.sad},`));
     assert.deepEqual((await tables())[8].values, moved.decoded);
+
+    // Claire's last block, then basket run in the view: its 22 × 18 blocks hold no block
+    // (43, 35), and the inspector says so instead of keeping what it said before; an arrow
+    // picks basket's nearest block.
+    await overlay.click({ position: { x: (350 * box.width) / 352, y: (286 * box.height) / 288 } });
+    assert.match(await page.textContent('#inspector-body .block-facts'), /^Block \(43, 35\) of frame 5: /);
+    await page.selectOption('#sequence', '3');
+    await run(page);
+    assert.equal(await page.textContent('#inspector-body'), 'Block (43, 35) lies outside the 22 × 18 blocks of this ' +
+      'sequence: click a block of the view, or move over its blocks with the arrow keys.');
+    await overlay.focus();
+    await page.keyboard.press('ArrowLeft');
+    assert.match(await page.textContent('#inspector-body .block-facts'), /^Block \(21, 17\) of frame 24: /);
     await page.close();
   });
 

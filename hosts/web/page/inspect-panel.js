@@ -150,6 +150,14 @@ export class Inspector {
         : 'This view shows no coded frames: run a mode with a step (5, 6, 8 or 9) to inspect its blocks.';
       return;
     }
+    // A block picked on a larger picture than the view now shows (claire's, then basket's).
+    const area = blockArea(settings.sequence);
+    const [col, row] = this.#picked.block;
+    if (col >= area.cols || row >= area.rows) {
+      $('inspector-body').textContent = `Block (${col}, ${row}) lies outside the ${area.cols} × ${area.rows} ` +
+        'blocks of this sequence: click a block of the view, or move over its blocks with the arrow keys.';
+      return;
+    }
     const block = view.element.labBlock({ ...settings, frame, block: this.#picked.block });
     if (!block) return;
     drawBlock(overlay, settings.sequence, block);

@@ -541,18 +541,32 @@ function nameSlot(slot, name) {
   showReading();
 }
 
+// The lab now codes other frames in `slot` than a view coded from it before: such a view's
+// blocks, heat map and vectors are no longer the lab's to read.
+function slotRefilled(slot) {
+  for (const view of views) {
+    if (view.content?.sequence !== slot) continue;
+    view.content = { ...view.content, refilled: true };
+    inspector.frameShown(view);
+  }
+}
+
 wireImportPanel({
   elements: views.map((v) => v.element),
   log,
   imported: (slot, name) => {
     inspector.forgetFields();
+    slotRefilled(slot);
     nameSlot(slot, name);
     $('sequence').value = String(slot);
     showSelectors();
   },
   restored: () => {
     inspector.forgetFields();
-    for (const slot of [2, 3]) nameSlot(slot, SEQUENCES[slot]);
+    for (const slot of [2, 3]) {
+      if (names[slot] !== SEQUENCES[slot]) slotRefilled(slot);
+      nameSlot(slot, SEQUENCES[slot]);
+    }
   },
 });
 

@@ -25,6 +25,21 @@ const optionText = (page, value) => page.locator(`#sequence option[value="${valu
 describe('your own video on the page', () => {
   test('an imported clip is coded in both views under its own name', async () => {
     const { page, errors } = await openDemo();
+    const run = async () => {
+      const ended = page.evaluate(() => new Promise((r) => document.getElementById('control-0').addEventListener('ended', r, { once: true })));
+      await page.click('#run');
+      await ended;
+    };
+    // View A codes basket, and the inspector reads a block of it.
+    await page.selectOption('#sequence', '3');
+    await run();
+    await page.check('#inspect');
+    const inspectBlock = async () => {
+      const box = await page.locator('#view-0 .overlay').boundingBox();
+      await page.locator('#view-0 .overlay').click({ position: { x: (100 * box.width) / 352, y: (100 * box.height) / 288 } });
+      return page.textContent('#inspector-body');
+    };
+    assert.match(await inspectBlock(), /^Block \(1, 3\) of frame 24: /);
     await page.setInputFiles('#video-file', CLIP);
     assert.match(await page.textContent('#import-status'), /^Chosen: pan\.y4m/);
     await page.selectOption('#import-slot', '3');
@@ -45,13 +60,20 @@ describe('your own video on the page', () => {
     assert.equal(await page.isVisible('#import-progress'), false);
     const calls = await page.locator('#log code').allTextContents();
     for (const b of [0, 1]) assert.ok(calls.includes(`control-${b}.importVideo("pan.y4m", {"slot":3,"start":0,"search":"diamond"})`));
-    // Both views code the clip.
-    const ended = page.evaluate(() => new Promise((r) => document.getElementById('control-0').addEventListener('ended', r, { once: true })));
-    await page.click('#run');
-    await ended;
+    // View A still shows basket, which the lab no longer holds: the inspector does not read the
+    // clip's blocks as basket's.
+    const refilled = (name) => `This view shows ${name} as sequence 3 held it before another video took its place: ` +
+      'run the mode again to inspect its blocks.';
+    assert.equal(await page.textContent('#inspector-body'), refilled('basket'));
+    assert.equal(await inspectBlock(), refilled('basket'));
+    // Both views code the clip, and the inspector reads its blocks.
+    await run();
     assert.match(await page.textContent('#view-0 .chart-caption'), /mode 9 \(stream\) on pan\.y4m at step 8/);
+    const sad = await page.evaluate(() => document.getElementById('control-0').labBlock({ sequence: 3, step: 8, frame: 24, block: [1, 3] }).sad);
+    assert.match(await inspectBlock(), new RegExp(`^Block \\(1, 3\\) of frame 24: .*, SAD ${sad},`));
     await page.click('#restore');
     assert.equal(await optionText(page, '3'), '3: basket (176×144)');
+    assert.equal(await page.textContent('#inspector-body'), refilled('pan.y4m'));
     assert.deepEqual(errors, []);
     await page.close();
   });

@@ -15,11 +15,21 @@ const $ = (id) => document.getElementById(id);
 // Vectors do not depend on the step: any step gives the lab's report of the carried field.
 const FIELD_STEP = 8;
 
-// The lab settings that reproduce what a view shows, or null when it shows no coded frames.
+// The lab settings that reproduce what a view shows, or null when it shows no coded frames or
+// frames of a slot that has been filled again since (`refilled`).
 function labSettings(view) {
   const c = view.content;
-  if (!c || c.step === null) return null;
+  if (!c || c.step === null || c.refilled) return null;
   return { sequence: c.sequence, step: c.step };
+}
+
+function notCodedText(view, settings) {
+  if (settings) return 'Frame 0 is the intra frame: it has no blocks to inspect. Step to a later frame.';
+  if (view.content?.refilled) {
+    return `This view shows ${view.content.name} as sequence ${view.content.sequence} held it before another ` +
+      'video took its place: run the mode again to inspect its blocks.';
+  }
+  return 'This view shows no coded frames: run a mode with a step (5, 6, 8 or 9) to inspect its blocks.';
 }
 
 export class Inspector {
@@ -139,15 +149,13 @@ export class Inspector {
     }
     this.#showHeatLegend(heatOf);
     // The field of the frame shown, except while a paced play steps on (it would hold it up).
-    const sequence = view.content?.sequence;
+    const sequence = view.content?.refilled ? null : view.content?.sequence;
     if (vectors && [1, 2, 3].includes(sequence) && frame !== null && frame >= 1 && !view.transport.playing) {
       drawVectors(overlay, sequence, this.#field(view, sequence, frame));
     }
     if (!this.#inspecting || this.#picked?.view !== view) return;
     if (!coded) {
-      $('inspector-body').textContent = settings
-        ? 'Frame 0 is the intra frame: it has no blocks to inspect. Step to a later frame.'
-        : 'This view shows no coded frames: run a mode with a step (5, 6, 8 or 9) to inspect its blocks.';
+      $('inspector-body').textContent = notCodedText(view, settings);
       return;
     }
     // A block picked on a larger picture than the view now shows (claire's, then basket's).

@@ -133,5 +133,8 @@ bool dalCommandReplays(std::string_view txt);
 // How every host hands text to the parser: UTF-8 decoded, characters up to U+00FF as their
 // Latin-1 byte, every other character (and every malformed sequence) as '?'.
 std::string textFromUtf8(std::string_view utf8);
+// The bytes of the well-formed UTF-8 character `utf8` begins with, 1 ... 4; 0 when it begins
+// with none (or is empty).
+size_t utf8CharacterBytes(std::string_view utf8);
 
 }  // namespace tarnel

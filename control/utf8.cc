@@ -54,4 +54,15 @@ std::string textFromUtf8(std::string_view utf8) {
     return out;
 }
 
+size_t utf8CharacterBytes(std::string_view utf8) {
+    if (utf8.empty()) return 0;
+    const Lead l = lead(uint8_t(utf8[0]));
+    if (l.continuations < 0 || utf8.size() <= size_t(l.continuations)) return 0;
+    for (int k = 1; k <= l.continuations; ++k) {
+        const uint8_t c = uint8_t(utf8[k]);
+        if (c < (k == 1 ? l.low : 0x80) || c > (k == 1 ? l.high : 0xbf)) return 0;
+    }
+    return size_t(l.continuations) + 1;
+}
+
 }  // namespace tarnel

@@ -274,7 +274,8 @@ std::string callWarning(const Call& call, const CtarnelCtrl& control);
 
 // ---- Messages -------------------------------------------------------------------------------
 
-// `text` as one printable line: control characters shown as \n, \r, \t, \0 or \xHH.
+// `text` as one printable line: control characters shown as \n, \r, \t, \0 or \xHH, and so
+// is each byte that is no part of a well-formed UTF-8 character.
 std::string escapeControls(std::string_view text);
 // "tarnel: MESSAGE" on standard error, as one line.
 void printError(std::string_view message);

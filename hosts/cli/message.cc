@@ -7,8 +7,19 @@ namespace tarnel::cli {
 std::string escapeControls(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         auto byte = static_cast<unsigned char>(c);
+        // A character beyond ASCII is shown as it is when it is well-formed UTF-8 and no C1
+        // control (U+0080 ... U+009F, encoded C2 80 ... C2 9F); each other byte as \xHH.
+        if (byte >= 0x80) {
+            const size_t n = utf8CharacterBytes(text.substr(i));
+            if (n > 0 && !(byte == 0xC2 && uint8_t(text[i + 1]) < 0xA0)) {
+                out.append(text.substr(i, n));
+                i += n - 1;
+                continue;
+            }
+        }
         switch (c) {
             case '\n':
                 out += "\\n";
@@ -23,7 +34,7 @@ std::string escapeControls(std::string_view text) {
                 out += "\\0";
                 break;
             default:
-                if (byte < 0x20 || byte == 0x7f) {
+                if (byte < 0x20 || byte >= 0x7f) {
                     char hex[5];
                     std::snprintf(hex, sizeof hex, "\\x%02X", byte);
                     out += hex;

@@ -300,6 +300,11 @@ TEST_F(Outputs, MessagesAreOneLineWithControlCharactersShown) {
          "call 1 (nul.txt line 1) 'kovCommand\\0': unknown method 'kovCommand\\0'"},
         {{"paint", "--labels", "no\tdir/x"},
          "cannot write 'no\\tdir/x': No such file or directory"},
+        // Well-formed UTF-8 shows as written; a stray, cut or overlong byte and a C1 control
+        // do not reach the terminal.
+        {{"le\xC3\xA7on \xE2\x82\xAC \xF0\x9F\x98\x80 \xFF\xC3 \xC0\xAF \xED\xA0\x80 \xC2\x85"},
+         "call 1 'le\xC3\xA7on \xE2\x82\xAC \xF0\x9F\x98\x80 \\xFF\\xC3 \\xC0\\xAF "
+         "\\xED\\xA0\\x80 \\xC2\\x85': unknown method 'le\xC3\xA7on'"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(tarnel(c.args), 2) << c.message;

@@ -185,6 +185,8 @@ describe('the demonstration page', () => {
       [false, '0', null, '0 is outside 1…64, the steps offered. Tick “Any 16-bit step” to send it.'],
       [false, '65', null, '65 is outside 1…64'],
       [false, '2.7', '2', '2.7 is not a whole number: the command carries 2.'],
+      [false, '1e1', '10', '1e1 is sent as 10. Step 10: '],
+      [false, '08', '8', '08 is sent as 8. Step 8: '],
       [true, '0', '0', 'Step 0: the quantizer leaves every coefficient as it is'],
       [true, '-5', '-5', 'no coder sends a negative step'],
       [true, '200', '200', 'Above 64 almost every coefficient'],

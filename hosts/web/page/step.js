@@ -26,7 +26,10 @@ export function describeStep(text, range) {
   if (sent === null) return { ok: false, sent, text: 'Type a whole number as the step.' };
   const notes = [];
   if (String(sent) !== text.trim()) {
-    notes.push(`${text.trim()} is not a whole number: the command carries ${sent}.`);
+    // 2.7 is cut to 2; 1e3 and 08 are whole numbers written another way.
+    notes.push(Number.isInteger(Number(text))
+      ? `${text.trim()} is sent as ${sent}.`
+      : `${text.trim()} is not a whole number: the command carries ${sent}.`);
   }
   if (sent < range.min || sent > range.max) {
     const reach = range === DEFAULT_STEPS

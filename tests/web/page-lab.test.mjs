@@ -25,7 +25,9 @@ const labFrames = (sequence, step) => lab('frames', ['--seq', String(sequence), 
 async function openDemo() {
   const context = await session.browser.newContext({ acceptDownloads: true, viewport: { width: 1280, height: 800 } });
   const page = await context.newPage();
-  page.on('close', () => context.close());
+  // A test's page.close() closes its context and waits for that, so no close is still under way
+  // when the browser closes after the last test.
+  page.close = () => context.close();
   await page.goto(session.site.url);
   await page.evaluate(() => Promise.all([0, 1].map((b) => document.getElementById(`control-${b}`).ready)));
   await page.waitForFunction(() => [0, 1].every((b) => !document.getElementById(`control-${b}`).playing));

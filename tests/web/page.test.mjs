@@ -15,7 +15,9 @@ const STRICT_POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'"
 async function openPage(file = '', { policy = null, viewport = { width: 1280, height: 800 }, bypassCSP = false } = {}) {
   const context = await session.browser.newContext({ viewport, bypassCSP, acceptDownloads: true });
   const page = await context.newPage();
-  page.on('close', () => context.close());
+  // A test's page.close() closes its context and waits for that, so no close is still under way
+  // when the browser closes after the last test.
+  page.close = () => context.close();
   const errors = [];
   const warnings = [];
   page.on('pageerror', (error) => errors.push(error.message));

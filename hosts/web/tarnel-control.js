@@ -438,6 +438,9 @@ export class TarnelControl extends HTMLElement {
   // ---- Context menu with the Properties verb ---------------------------------------------
 
   #openMenu(event) {
+    // A right-click on an open dialog is the browser's: a menu put behind the modal dialog
+    // could take no focus, and would show only once the dialog closed.
+    if (event.composedPath().some((node) => node instanceof HTMLDialogElement)) return;
     event.preventDefault();
     this.#closeMenu();
     const menu = document.createElement('div');

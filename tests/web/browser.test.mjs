@@ -414,9 +414,15 @@ describe('<tarnel-control> in chromium', () => {
     assert.equal(await dialog.locator('h2').textContent(), 'About tarnel Control');
     assert.match(await dialog.textContent(), /tarnel Control, Version 1\.0/);
     assert.equal(await page.evaluate(() => window.aboutClosed), false);
+    // A right-click on the box leaves it to the browser: no menu of the control opens behind
+    // it, to show once the box closes.
+    const box = await dialog.boundingBox();
+    await page.mouse.click(box.x + 40, box.y + 40, { button: 'right' });
+    assert.equal(await page.locator('#about [role=menu]').count(), 0);
     await dialog.getByRole('button', { name: 'OK' }).click();
     await page.waitForFunction(() => window.aboutClosed);
     assert.equal(await page.locator('#about dialog').count(), 0);
+    assert.equal(await page.locator('#about [role=menu]').count(), 0);
     await page.close();
   });
 

@@ -10,8 +10,7 @@ namespace tarnel::cli {
 namespace {
 
 constexpr const char* kVerbNames[] = {"frames", "sweep", "block", "heatmap"};
-// Steps of one sweep: every int16 step once, both loops and both estimates.
-constexpr size_t kMaxSweepSteps = 65536;
+constexpr int kStepCount = 65536;  // every int16 step
 
 bool parseInt(const std::string& text, int64_t low, int64_t high, int64_t& value) {
     const char* end = text.data() + text.size();
@@ -30,8 +29,10 @@ bool parseStep(const std::string& option, const std::string& text, int16_t& step
     return true;
 }
 
-// "A-B", "A" or a comma list of them; A and B may be negative ("-2-8").
+// "A-B", "A" or a comma list of them; A and B may be negative ("-2-8"). The steps are each
+// run once, in ascending order, however the list gives them: a sweep is one curve.
 bool parseSteps(const std::string& text, std::vector<int16_t>& steps, std::string& error) {
+    std::vector<bool> given(kStepCount);  // by step + 32768
     size_t start = 0;
     while (start <= text.size()) {
         size_t comma = text.find(',', start);
@@ -47,13 +48,11 @@ bool parseSteps(const std::string& text, std::vector<int16_t>& steps, std::strin
             error = "--steps: '" + item + "' runs downwards";
             return false;
         }
-        for (int s = first; s <= last; ++s) steps.push_back(static_cast<int16_t>(s));
-        if (steps.size() > kMaxSweepSteps) {
-            error = "--steps: more than 65536 steps";
-            return false;
-        }
+        for (int s = first; s <= last; ++s) given[s + kStepCount / 2] = true;
         start = comma + 1;
     }
+    for (int i = 0; i < kStepCount; ++i)
+        if (given[i]) steps.push_back(static_cast<int16_t>(i - kStepCount / 2));
     return true;
 }
 

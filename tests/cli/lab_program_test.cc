@@ -115,6 +115,14 @@ TEST_F(LabProgram, SweepCsvHasOneRowPerRunInStepOrder) {
         "8,open,demo,", "8,open,runlevel,", "8,closed,demo,", "8,closed,runlevel,"};
     EXPECT_EQ(rows, expected);
     EXPECT_EQ(read("s.png").substr(1, 3), "PNG");
+
+    // However the list gives them, the steps run once each, in ascending order.
+    const std::string sorted = read("s.csv");
+    ASSERT_EQ(tarnel("lab sweep --seq 3 --steps 8,6-7,7 --loop open,closed "
+                     "--estimate demo,runlevel --csv s.csv"),
+              0)
+        << err;
+    EXPECT_EQ(read("s.csv"), sorted);
 }
 
 // The top-left corners of a sweep legend's swatches, by colour (0xRRGGBB): solid 14 x 10

@@ -625,6 +625,19 @@ describe('the page for every reader', () => {
       if (viewport.width === 1280) assert.ok(layout.together, 'canvas and Run both on screen');
       await page.close();
     }
+    // The legends of the overlays wrap within the views and leave the panel beside them.
+    const { page } = await openDemo();
+    await andWait(page, () => page.click('#run'));
+    await page.selectOption('#heat-of', 'error');
+    await page.check('#vectors');
+    await page.waitForFunction(() => !document.getElementById('heat-legend').hidden);
+    const beside = await page.evaluate(() => {
+      const views = document.getElementById('views').getBoundingClientRect();
+      const panel = document.querySelector('.panel').getBoundingClientRect();
+      return { left: panel.left >= views.right, top: panel.top === views.top, run: document.getElementById('run').getBoundingClientRect().bottom <= innerHeight };
+    });
+    assert.deepEqual(beside, { left: true, top: true, run: true });
+    await page.close();
   });
 
   test('every control is reached with the keyboard; a run and a step made by keys', async () => {

@@ -30,7 +30,10 @@ std::string fitTitle(cairo_t* cr, const std::string& title, const std::string& n
         shortened += shortName.substr(shortName.size() - keep / 2) + after;
         if (fits(shortened)) return shortened;
     }
-    return before + std::string(kEllipsis) + after;
+    // Too narrow for the rest alone: the title is cut at its end instead, the name kept.
+    std::string cut = text;
+    while (!cut.empty() && !fits(cut + std::string(kEllipsis))) cut.pop_back();
+    return cut + std::string(kEllipsis);
 }
 
 }  // namespace tarnel::cli

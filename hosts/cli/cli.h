@@ -299,7 +299,7 @@ double textWidth(cairo_t* cr, const std::string& text);
 // command line gives a clip's file name, and is converted as a call's text is), at most
 // `width` px wide in the host's font: when it is wider, the middle of `name` (the clip's name
 // within it, which has no bound) gives way to "...", so that what it says of the settings
-// stays whole.
+// stays whole; where even that is too wide, the title's end does.
 std::string fitTitle(cairo_t* cr, const std::string& title, const std::string& name, double width);
 
 // ---- Lab ------------------------------------------------------------------------------------
@@ -354,9 +354,10 @@ struct HeatMapPicture {
     bool windowed;
     int cols, rows;
     const std::vector<int64_t>* values;  // cols x rows, raster order
-    std::string title;
-    std::string name;  // of the sequence, within the title
-    std::string unit;  // what a value counts, for the legend
+    std::string title;                   // the run
+    std::string name;                    // of the sequence, within the title
+    std::string what;                    // the second line: the frame and what is mapped
+    std::string unit;                    // what a value counts, for the legend
 };
 cairo_surface_t* drawHeatMap(const HeatMapPicture& map);
 

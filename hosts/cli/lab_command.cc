@@ -115,15 +115,16 @@ int heatmap(const LabOptions& o, const lab::Sequence& s, Outputs& out) {
     std::string error;
     if (!out.text(o.csv, heatCsv(values, maps.cols), error)) return fail(error);
     if (!o.png.empty()) {
-        const HeatMapPicture picture{&s.frames[*o.frame],
-                                     s.windowed,
-                                     maps.cols,
-                                     maps.rows,
-                                     &values,
-                                     labTitle(run.result(), names) + ", frame " +
-                                         std::to_string(*o.frame) + ": " + unit + " per block",
-                                     names.of(s.number),
-                                     unit};
+        const HeatMapPicture picture{
+            &s.frames[*o.frame],
+            s.windowed,
+            maps.cols,
+            maps.rows,
+            &values,
+            labTitle(run.result(), names),
+            names.of(s.number),
+            "frame " + std::to_string(*o.frame) + ": " + unit + " per block",
+            unit};
         if (!out.png(o.png, drawHeatMap(picture), error)) return fail(error);
     }
     if (!out.files.commit(error)) return fail(error);

@@ -13,8 +13,11 @@ namespace {
 constexpr Rgb kScale[] = {
     {68, 1, 84}, {59, 82, 139}, {33, 145, 140}, {94, 201, 98}, {253, 231, 37}};
 constexpr double kOpacity = 0.6;  // of the map over the grey frame
-constexpr int kTitleHeight = 36;
+// Two lines of title: the run, then the frame and what is mapped (one line is wider than
+// basket's picture).
+constexpr int kTitleHeight = 44;
 constexpr int kTitleX = 8;  // the title's margin on either side
+constexpr int kTitleY = 4, kSecondLineY = 22;
 constexpr int kLegendWidth = 150;
 constexpr int kLegendBar = 22;
 
@@ -70,8 +73,9 @@ cairo_surface_t* drawHeatMap(const HeatMapPicture& map) {
 
     cairo_t* cr = cairo_create(out);
     useFont(cr, kFontSize);
-    drawTextBox(cr, kTitleX, 10, fitTitle(cr, map.title, map.name, width - 2 * kTitleX), kInk,
+    drawTextBox(cr, kTitleX, kTitleY, fitTitle(cr, map.title, map.name, width - 2 * kTitleX), kInk,
                 kPaper);
+    drawTextBox(cr, kTitleX, kSecondLineY, map.what, kInk, kPaper);
     // The legend: the scale from 0 (bottom) to the largest value (top).
     const double lx = areaW * scale + 20, top = kTitleHeight + 20,
                  bottom = kTitleHeight + areaH * scale - 30;

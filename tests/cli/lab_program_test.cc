@@ -221,6 +221,22 @@ TEST_F(LabProgram, HeatmapWritesPictureAndValues) {
     EXPECT_EQ(std::count(csv.begin(), csv.end(), ','), 36 * 43);
 }
 
+TEST_F(LabProgram, HeatmapTitleStaysInsideThePicture) {
+    // Basket's picture is the narrowest; these settings make the longest title.
+    ASSERT_EQ(tarnel("lab heatmap --seq basket --frame 12 --step -32768 --loop closed "
+                     "--estimate runlevel --vectors three-step --of error --png h.png"),
+              0)
+        << err;
+    const Png png(dir + "/h.png");
+    ASSERT_TRUE(png.ok());
+    // The title band, above the frame: no ink in its last columns.
+    int inked = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = png.width() - 6; x < png.width(); ++x)
+            inked += png.at(x, y) != Rgb{255, 255, 255};
+    EXPECT_EQ(inked, 0);
+}
+
 TEST_F(LabProgram, EveryVerbTakesTheVectors) {
     ASSERT_EQ(tarnel("lab frames --seq claire --json carried.json"), 0) << err;
     EXPECT_EQ(valuesOf(read("carried.json"), "vectors"), std::vector<std::string>{"\"carried\""});

@@ -186,6 +186,13 @@ TEST(ChartTitle, AClipsNameIsShownAsGivenAndGivesWayToFit) {
     EXPECT_TRUE(fitted.starts_with(head + "a-clip")) << fitted;
     EXPECT_TRUE(fitted.ends_with(".y4m" + tail)) << fitted;
     EXPECT_NE(fitted.find("..."), std::string::npos) << fitted;
+    // Narrower than the rest of the title alone: its end gives way, the name's start stays.
+    const double narrow = width(head + "..." + tail) - 1;
+    const std::string cut = fitTitle(cr, head + name + tail, name, narrow);
+    EXPECT_LE(width(cut), narrow) << cut;
+    ASSERT_TRUE(cut.ends_with("...")) << cut;
+    EXPECT_TRUE((head + name + tail).starts_with(cut.substr(0, cut.size() - 3))) << cut;
+    EXPECT_TRUE(cut.starts_with(head + "a-clip")) << cut;
     // A title that fits is left as it is.
     EXPECT_EQ(fitTitle(cr, head + name + tail, name, width(head + name + tail)),
               head + name + tail);

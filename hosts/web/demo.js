@@ -129,11 +129,20 @@ function barsOf(bits) {
 
 const FRAME_COLUMNS = ['frame', 'vectorBits', 'levelBits', 'totalBits', 'mse', 'psnr', 'lossless'];
 
+// Stands in the table for what the view's mode does not count: mode 7 counts no level bits and
+// mode 8 no vector bits, and only mode 9 decodes the frames whose PSNR the lab reports.
+const NOT_COUNTED = '–';
+
+// The frames as the mode counts them, so that the totals are the chart's and the labels'.
 function showTable(view) {
+  const { mode, run } = view.bits;
+  const bars = barsOf(view.bits);
   const body = part(view, '.frames-table tbody');
-  body.replaceChildren(...view.bits.run.frames.map((f) => {
+  body.replaceChildren(...run.frames.map((f, i) => {
     const row = document.createElement('tr');
-    for (const value of [f.frame, f.vectorBits, f.levelBits, f.totalBits, f.psnr === null ? '∞' : f.psnr.toFixed(2)]) {
+    const psnr = f.psnr === null ? '∞' : f.psnr.toFixed(2);
+    for (const value of [f.frame, mode === 8 ? NOT_COUNTED : f.vectorBits, mode === 7 ? NOT_COUNTED : f.levelBits,
+      bars[i].vector + bars[i].level, mode === 9 ? psnr : NOT_COUNTED]) {
       const cell = document.createElement('td');
       cell.textContent = String(value);
       row.append(cell);

@@ -95,7 +95,7 @@ describe('the lab on the page', () => {
     await page.close();
   });
 
-  test('mode 7 charts vector bits alone, without a PSNR line', async () => {
+  test('modes 7 and 8 chart and tabulate only the bits they count, without a PSNR line', async () => {
     const page = await openDemo();
     await page.selectOption('#mode', '7');
     await page.selectOption('#sequence', '1');
@@ -103,6 +103,17 @@ describe('the lab on the page', () => {
     assert.equal(await page.isVisible('#view-0 .legend .psnr-key'), false);
     // The synthetic field: 3168 bits for the zero vectors of frame 0, 3624 after.
     assert.match(await page.textContent('#view-0 .chart-caption'), /: 90144 bits in all, largest 3624 bits \(frame 1\)\.$/);
+    const rows = () => page.locator('#view-0 .frames-table tbody tr').evaluateAll((trs) =>
+      trs.map((tr) => [...tr.children].map((td) => td.textContent)));
+    // The table's totals are the labels' and the caption's: no level bits or PSNR of a coding
+    // the mode does not show.
+    const vectorRows = await rows();
+    assert.deepEqual(vectorRows.slice(0, 2), [['0', '3168', '–', '3168', '–'], ['1', '3624', '–', '3624', '–']]);
+    assert.equal(vectorRows.reduce((sum, r) => sum + Number(r[3]), 0), 90144);
+    // Mode 8 counts the levels alone: frame 0's samples, then nothing the square's vectors miss.
+    await page.selectOption('#mode', '8');
+    await run(page);
+    assert.deepEqual((await rows()).slice(0, 2), [['0', '–', '101376', '101376', '–'], ['1', '–', '0', '0', '–']]);
     await page.close();
   });
 

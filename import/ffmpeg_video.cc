@@ -5,6 +5,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
@@ -49,8 +50,27 @@ std::string averror(int code) {
     return text;
 }
 
-// Luma of any pixel format, cropped and scaled to the slot. Formats whose first plane is
-// 8-bit luma are scaled straight from it; any other is first converted to gray at its size.
+// Whether the frame's luma spans 0 ... 255: as its range says or, unsaid, as its format's
+// convention is (the yuvj formats and gray are full range, other YUV studio range).
+bool fullRangeLuma(const AVFrame& frame, const AVPixFmtDescriptor& d) {
+    if (frame.color_range == AVCOL_RANGE_JPEG) return true;
+    if (frame.color_range == AVCOL_RANGE_MPEG) return false;
+    switch (frame.format) {
+        case AV_PIX_FMT_YUVJ420P:
+        case AV_PIX_FMT_YUVJ422P:
+        case AV_PIX_FMT_YUVJ444P:
+        case AV_PIX_FMT_YUVJ440P:
+        case AV_PIX_FMT_YUVJ411P:
+            return true;
+        default:
+            return d.nb_components <= 2;  // gray, with or without alpha
+    }
+}
+
+// Studio-range luma of any pixel format, cropped and scaled to the slot. Formats whose first
+// plane is 8-bit studio-range luma are scaled straight from it; 8-bit full-range luma is
+// mapped to the studio range first; any other format is converted by libswscale to full-range
+// gray at its size (its convention for gray), then mapped the same way.
 class SlotScaler {
 public:
     explicit SlotScaler(const ImportSlot& slot) : slot_(slot) {}
@@ -59,21 +79,21 @@ public:
         const uint8_t* luma = frame.data[0];
         int stride = frame.linesize[0];
         const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame.format));
+        if (!d) return fail(error, "cannot convert the video's pixel format to luma");
         const bool planarLuma =
-            d &&
             !(d->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_BITSTREAM)) &&
             d->comp[0].plane == 0 && d->comp[0].step == 1 && d->comp[0].depth == 8 &&
             d->comp[0].shift == 0;
-        if (!planarLuma) {
-            gray_.reset(sws_getCachedContext(gray_.release(), frame.width, frame.height,
-                                             static_cast<AVPixelFormat>(frame.format), frame.width,
-                                             frame.height, AV_PIX_FMT_GRAY8, SWS_POINT, nullptr,
-                                             nullptr, nullptr));
-            if (!gray_) return fail(error, "cannot convert the video's pixel format to luma");
+        const bool fullRange = fullRangeLuma(frame, *d);
+        if (!planarLuma || fullRange) {
             grayPlane_.resize(static_cast<size_t>(frame.width) * frame.height);
-            uint8_t* dst[4] = {grayPlane_.data()};
-            const int dstStride[4] = {frame.width};
-            sws_scale(gray_.get(), frame.data, frame.linesize, 0, frame.height, dst, dstStride);
+            if (planarLuma) {
+                av_image_copy_plane(grayPlane_.data(), frame.width, luma, stride, frame.width,
+                                    frame.height);
+            } else if (!toGray(frame, fullRange, error)) {
+                return false;
+            }
+            studioFromFullRange(grayPlane_.data(), grayPlane_.size());
             luma = grayPlane_.data();
             stride = frame.width;
         }
@@ -99,8 +119,44 @@ public:
     }
 
 private:
+    // The frame as full-range 8-bit gray in grayPlane_. The ranges are set before the context
+    // is initialised: libswscale leaves a high-bit-depth source's range as it was at its start.
+    bool toGray(const AVFrame& frame, bool fullRange, std::string& error) {
+        const GrayKey key{frame.width, frame.height, frame.format, fullRange};
+        if (!gray_ || !(key == grayKey_)) {
+            gray_.reset(sws_alloc_context());
+            if (!gray_ || av_opt_set_int(gray_.get(), "srcw", frame.width, 0) < 0 ||
+                av_opt_set_int(gray_.get(), "srch", frame.height, 0) < 0 ||
+                av_opt_set_int(gray_.get(), "src_format", frame.format, 0) < 0 ||
+                av_opt_set_int(gray_.get(), "dstw", frame.width, 0) < 0 ||
+                av_opt_set_int(gray_.get(), "dsth", frame.height, 0) < 0 ||
+                av_opt_set_int(gray_.get(), "dst_format", AV_PIX_FMT_GRAY8, 0) < 0 ||
+                av_opt_set_int(gray_.get(), "sws_flags", SWS_POINT, 0) < 0 ||
+                av_opt_set_int(gray_.get(), "src_range", fullRange, 0) < 0 ||
+                av_opt_set_int(gray_.get(), "dst_range", 1, 0) < 0 ||
+                sws_init_context(gray_.get(), nullptr, nullptr) < 0) {
+                gray_.reset();
+                return fail(error, "cannot convert the video's pixel format to luma");
+            }
+            grayKey_ = key;
+        }
+        uint8_t* dst[4] = {grayPlane_.data()};
+        const int dstStride[4] = {frame.width};
+        sws_scale(gray_.get(), frame.data, frame.linesize, 0, frame.height, dst, dstStride);
+        return true;
+    }
+
+    struct GrayKey {
+        int width = 0;
+        int height = 0;
+        int format = AV_PIX_FMT_NONE;
+        bool fullRange = false;
+        bool operator==(const GrayKey&) const = default;
+    };
+
     const ImportSlot& slot_;
     std::unique_ptr<SwsContext, ScalerFreer> gray_;
+    GrayKey grayKey_;
     std::unique_ptr<SwsContext, ScalerFreer> scaler_;
     std::vector<uint8_t> grayPlane_;
 };

@@ -47,12 +47,13 @@ struct LumaClip {
     int width = 0;
     int height = 0;
     FrameRate rate{0, 1};
+    bool fullRange = false;  // luma 0 ... 255 (y4m XCOLORRANGE=FULL) rather than 16 ... 235
     std::vector<const uint8_t*> frames;
 };
 
 // A whole `.y4m` file: 8-bit samples in any chroma layout (420jpeg, 420paldv, 420mpeg2, 420,
-// 422, 444, 444alpha, 411, mono), W, H and F required, every frame complete. On failure
-// `error` names the problem.
+// 422, 444, 444alpha, 411, mono), W, H and F required, every frame complete; the extension
+// XCOLORRANGE=FULL marks full-range luma. On failure `error` names the problem.
 bool readY4m(std::span<const uint8_t> bytes, LumaClip& clip, std::string& error);
 
 // A whole raw file of 8-bit 4:2:0 planar frames (Y, then U and V of (W+1)/2 x (H+1)/2).
@@ -89,12 +90,19 @@ using ImportProgress = std::function<bool(int done, int total)>;
 // plane would hold it: Y = 16 + (66 R + 129 G + 25 B + 128) / 256, rounded down (16 ... 235).
 void lumaFromRgba(const uint8_t* rgba, int width, int height, uint8_t* luma);
 
-// Picks and scales the slot's 25 frames out of a clip read by readY4m or readRawYuv.
+// Full-range luma (0 ... 255, as JPEG pictures and many cameras store it) mapped in place to
+// the studio range 16 ... 235 of the carried sequences: 16 + round(219 v / 255).
+void studioFromFullRange(uint8_t* luma, size_t count);
+
+// Picks and scales the slot's 25 frames out of a clip read by readY4m or readRawYuv, in the
+// studio range whatever the clip's.
 bool slotFramesFromClip(const LumaClip& clip, const ImportSlot& slot, double start,
                         SlotFrames& frames, std::string& error,
                         const ImportProgress& progress = {});
 
-// Decodes the slot's 25 frames from any file FFmpeg's libraries read, scaled by libswscale.
+// Decodes the slot's 25 frames from any file FFmpeg's libraries read, scaled by libswscale,
+// in the studio range whatever the video's pixel format and range (full-range YUV, gray and
+// RGB are mapped to it; 8-bit studio-range luma is taken as it is).
 // Native builds only (the tarnel_import_video library). The decoder is the module
 // tarnel-video.so in the running program's folder, loaded on the first call; without it every
 // call fails, saying so.

@@ -26,6 +26,7 @@ bool slotFramesFromClip(const LumaClip& clip, const ImportSlot& slot, double sta
         uint8_t* out = made.samples.data() + static_cast<size_t>(k) * slot.width * slot.height;
         coverScale(clip.frames[indices[k]], clip.width, clip.height, clip.width, out, slot.width,
                    slot.height);
+        if (clip.fullRange) studioFromFullRange(out, static_cast<size_t>(slot.width) * slot.height);
         if (progress && !progress(k + 1, kFrameCount)) {
             error = "the import was cancelled";
             return false;

@@ -16,6 +16,7 @@ constexpr std::string_view kFrameMagic = "FRAME";
 // Header lines are short; a longer one is not a y4m stream we can trust.
 constexpr size_t kMaxHeaderLine = 4096;
 constexpr size_t kMaxFrameLine = 1024;
+constexpr std::string_view kFullRange = "COLORRANGE=FULL";
 
 // Bytes of the chroma planes of a frame, per luma width and height.
 struct ChromaLayout {
@@ -46,6 +47,7 @@ struct Header {
     int64_t height = 0;
     FrameRate rate{0, 1};
     const ChromaLayout* layout = &kLayouts[0];
+    bool fullRange = false;
 };
 
 bool parseParameter(std::string_view p, Header& h, std::string& error) {
@@ -87,7 +89,9 @@ bool parseParameter(std::string_view p, Header& h, std::string& error) {
             if (value.size() == 1 && std::strchr("ptbm?", value[0])) return true;
             return fail(error, "not a y4m file: bad interlacing '" + std::string(value) + "'");
         case 'A':  // pixel aspect: frames are scaled by their sample grid
-        case 'X':  // extensions
+            return true;
+        case 'X':  // extensions; only the luma range matters here
+            if (value == kFullRange) h.fullRange = true;
             return true;
         default:
             return fail(error, "not a y4m file: unknown header parameter '" + std::string(p) + "'");
@@ -170,6 +174,7 @@ bool readY4m(std::span<const uint8_t> bytes, LumaClip& clip, std::string& error)
     made.width = static_cast<int>(h.width);
     made.height = static_cast<int>(h.height);
     made.rate = h.rate;
+    made.fullRange = h.fullRange;
     clip = std::move(made);
     return true;
 }

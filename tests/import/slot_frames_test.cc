@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <numeric>
+#include <string_view>
 
 #include "import/import.h"
 #include "tests/import/clips.h"
@@ -131,6 +132,44 @@ TEST(SlotFrames, ScalesThePickedFramesAndSurvivesAY4mRoundTrip) {
     EXPECT_EQ(again.rate.num, 15);
     SlotFrames reread;
     ASSERT_TRUE(slotFramesFromClip(again, kCifSlot, 0.0, reread, error)) << error;
+    EXPECT_EQ(reread.samples, frames.samples);
+}
+
+// A y4m marked full range (as FFmpeg writes a JPEG-range clip) is brought to the studio range
+// of the carried sequences; its imported frames are those of the studio-range original, and
+// so is the written y4m, which reads back unchanged.
+TEST(SlotFrames, FullRangeY4mArrivesInTheStudioRange) {
+    const ClipSpec spec{.width = 176, .height = 144};
+    const std::vector<uint8_t> studio = test::makeY4m(spec);
+    const std::vector<uint8_t> luma = test::clipLuma(spec);
+    // The same clip with its luma stretched to 0 ... 255 and the header saying so.
+    std::vector<uint8_t> full = studio;
+    const std::string_view mark = " XTEST=1\n";
+    const auto headerEnd = std::search(full.begin(), full.end(), mark.begin(), mark.end());
+    ASSERT_NE(headerEnd, full.end());
+    const std::string_view range = " XCOLORRANGE=FULL";
+    full.insert(headerEnd, range.begin(), range.end());
+    LumaClip clip;
+    std::string error;
+    ASSERT_TRUE(readY4m({full.data(), full.size()}, clip, error)) << error;
+    EXPECT_TRUE(clip.fullRange);
+    const size_t plane = static_cast<size_t>(spec.width) * spec.height;
+    for (int f = 0; f < spec.frames; ++f) {
+        uint8_t* y = const_cast<uint8_t*>(clip.frames[f]);
+        for (size_t i = 0; i < plane; ++i)
+            y[i] = static_cast<uint8_t>(std::lround((luma[f * plane + i] - 16) * 255.0 / 219.0));
+    }
+    SlotFrames frames;
+    ASSERT_TRUE(slotFramesFromClip(clip, kQcifSlot, 0.0, frames, error)) << error;
+    ASSERT_EQ(frames.samples.size(), luma.size());
+    for (size_t i = 0; i < luma.size(); ++i) ASSERT_EQ(frames.samples[i], luma[i]) << i;
+
+    const std::vector<uint8_t> written = writeY4m(frames);
+    LumaClip again;
+    ASSERT_TRUE(readY4m({written.data(), written.size()}, again, error)) << error;
+    EXPECT_FALSE(again.fullRange);
+    SlotFrames reread;
+    ASSERT_TRUE(slotFramesFromClip(again, kQcifSlot, 0.0, reread, error)) << error;
     EXPECT_EQ(reread.samples, frames.samples);
 }
 

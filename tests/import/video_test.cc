@@ -100,6 +100,45 @@ TEST_F(Video, H264ClipIsScaledLikeTheY4mPath) {
     EXPECT_LT(static_cast<double>(difference) / ours.samples.size(), 16.0);
 }
 
+// Whatever a clip's pixel format and range, its luma arrives in the studio range of the
+// carried sequences: the same frames as the studio-range y4m it was made from, but for the
+// rounding of the range conversions on the way.
+TEST_F(Video, EveryPixelFormatAndRangeGivesStudioLevels) {
+    const ClipSpec spec{.width = 176, .height = 144, .frames = 25};
+    const std::string y4m = writeY4m("clip.y4m", spec);
+    const std::vector<uint8_t> expected = fromY4m(spec, kQcifSlot, 0.0).samples;
+    // Neutral chroma, so that no RGB conversion clips; full range made by libswscale.
+    const std::string neutral = "-vf lutyuv=u=128:v=128";
+    const std::string toFull = neutral + ",scale=in_range=tv:out_range=pc";
+    struct Case {
+        const char* name;
+        std::string output;
+    };
+    const Case cases[] = {
+        {"yuv420p", neutral + " -pix_fmt yuv420p"},
+        {"yuvj420p", toFull + " -pix_fmt yuvj420p"},
+        {"yuv420p flagged full", toFull + " -pix_fmt yuv420p -color_range pc"},
+        {"gray", neutral + " -pix_fmt gray"},
+        {"bgr0", neutral + " -pix_fmt bgr0"},
+        {"yuv420p10le", neutral + " -pix_fmt yuv420p10le"},
+        {"yuv420p10le flagged full", toFull + " -pix_fmt yuv420p10le -color_range pc"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string mkv =
+            convert("-i " + y4m, c.output + " -c:v ffv1", "clip" + std::to_string(n++) + ".mkv");
+        SlotFrames decoded;
+        std::string error;
+        ASSERT_TRUE(decodeVideo(mkv, kQcifSlot, 0.0, decoded, error)) << error;
+        ASSERT_EQ(decoded.samples.size(), expected.size());
+        int largest = 0;
+        for (size_t i = 0; i < expected.size(); ++i)
+            largest = std::max(largest, std::abs(decoded.samples[i] - expected[i]));
+        EXPECT_LE(largest, 2);
+    }
+}
+
 TEST_F(Video, ClearErrorsForShortMissingAndForeignFiles) {
     const std::string y4m = writeY4m("short.y4m", {.width = 64, .height = 48, .frames = 40});
     const std::string mp4 = convert("-i " + y4m, "-c:v libx264 -pix_fmt yuv420p", "short.mp4");

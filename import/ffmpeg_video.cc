@@ -175,6 +175,7 @@ public:
           scaler_(slot) {}
 
     bool done() const { return next_ == kFrameCount; }
+    bool empty() const { return !shown_; }  // no frame taken yet
     bool cancelled() const { return cancelled_; }
 
     // `time` in seconds from the stream's start; `duration` may be 0 when unknown.
@@ -254,11 +255,14 @@ bool decode(const std::string& path, const ImportSlot& slot, double start, SlotF
 
     const double timeBase = av_q2d(video->time_base);
     const int64_t origin = video->start_time == AV_NOPTS_VALUE ? 0 : video->start_time;
+    // To the key frame at or before the start; failing that, decode from the beginning. Some
+    // containers (MPEG-TS) may land after the start: then the first frame decoded is late and
+    // decoding starts over from the beginning.
+    bool seeked = false;
     if (start > 0) {
-        // To the key frame at or before the start; failing that, decode from the beginning.
         const int64_t target = origin + static_cast<int64_t>(start / timeBase);
-        if (av_seek_frame(format.get(), stream, target, AVSEEK_FLAG_BACKWARD) >= 0)
-            avcodec_flush_buffers(decoder.get());
+        seeked = av_seek_frame(format.get(), stream, target, AVSEEK_FLAG_BACKWARD) >= 0;
+        if (seeked) avcodec_flush_buffers(decoder.get());
     }
     const AVRational guessed = av_guess_frame_rate(format.get(), video, nullptr);
     const double nominalDuration = guessed.num > 0 ? av_q2d(av_inv_q(guessed)) : 0.0;
@@ -303,6 +307,14 @@ bool decode(const std::string& path, const ImportSlot& slot, double start, SlotF
             if (e < 0) return fail(error, "malformed video (" + averror(e) + ")");
             const int64_t pts = frame->best_effort_timestamp;
             const double time = pts == AV_NOPTS_VALUE ? 0.0 : (pts - origin) * timeBase;
+            if (seeked && picker.empty() && time > start + slack) {
+                seeked = false;
+                if (av_seek_frame(format.get(), stream, origin, AVSEEK_FLAG_BACKWARD) < 0)
+                    return fail(error, "cannot find the start time in it");
+                avcodec_flush_buffers(decoder.get());
+                ended = false;
+                break;
+            }
             const double duration =
                 frame->pkt_duration > 0 ? frame->pkt_duration * timeBase : nominalDuration;
             if (!picker.take(std::move(frame), time, duration, error)) return false;

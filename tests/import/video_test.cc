@@ -100,6 +100,30 @@ TEST_F(Video, H264ClipIsScaledLikeTheY4mPath) {
     EXPECT_LT(static_cast<double>(difference) / ours.samples.size(), 16.0);
 }
 
+// Seeking in an MPEG-TS stream may land on a key frame after the start; the frames from the
+// start are still the ones taken. Each decoded frame is nearer its own source frame than
+// neighbouring source frames are to each other.
+TEST_F(Video, AStartAfterWhichTheSeekLandsStillGivesTheFramesFromIt) {
+    const ClipSpec spec{.width = 176, .height = 144, .frames = 60};
+    const std::string y4m = writeY4m("clip.y4m", spec);
+    const std::string ts = convert("-i " + y4m, "-c:v mpeg2video -q:v 1 -g 12 -bf 2", "clip.ts");
+    const double start =
+        0.4;  // source frame 12, a key frame; the seek lands on frame 24 (FFmpeg 5.1)
+    SlotFrames decoded;
+    std::string error;
+    ASSERT_TRUE(decodeVideo(ts, kQcifSlot, start, decoded, error)) << error;
+    const SlotFrames expected = fromY4m(spec, kQcifSlot, start);
+    const size_t plane = static_cast<size_t>(kQcifSlot.width) * kQcifSlot.height;
+    auto distance = [&](const uint8_t* a, const uint8_t* b) {
+        uint64_t sum = 0;
+        for (size_t i = 0; i < plane; ++i) sum += std::abs(a[i] - b[i]);
+        return static_cast<double>(sum) / plane;
+    };
+    const double neighbours = distance(expected.frame(0), expected.frame(1));
+    for (int k = 0; k < kFrameCount; ++k)
+        EXPECT_LT(distance(decoded.frame(k), expected.frame(k)), neighbours / 4) << "frame " << k;
+}
+
 // Whatever a clip's pixel format and range, its luma arrives in the studio range of the
 // carried sequences: the same frames as the studio-range y4m it was made from, but for the
 // rounding of the range conversions on the way.

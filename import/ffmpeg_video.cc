@@ -4,6 +4,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/display.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
@@ -50,6 +51,36 @@ std::string averror(int code) {
     return text;
 }
 
+// A width x height plane turned by `turns` (1 ... 3) quarter turns clockwise into `out`, whose
+// rows have no gaps: height x width for an odd number of turns.
+void turn(const uint8_t* in, ptrdiff_t stride, int width, int height, int turns, uint8_t* out) {
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = in + y * stride;
+        for (int x = 0; x < width; ++x) {
+            size_t at;
+            if (turns == 1)
+                at = static_cast<size_t>(x) * height + (height - 1 - y);
+            else if (turns == 2)
+                at = static_cast<size_t>(height - 1 - y) * width + (width - 1 - x);
+            else
+                at = static_cast<size_t>(width - 1 - x) * height + y;
+            out[at] = row[x];
+        }
+    }
+}
+
+// Clockwise quarter turns that show the stream upright, from its display matrix (phones
+// store a portrait clip as landscape pictures with a rotation); 0 without one.
+int uprightTurns(const AVStream& video) {
+    const auto* matrix = reinterpret_cast<const int32_t*>(
+        av_stream_get_side_data(&video, AV_PKT_DATA_DISPLAYMATRIX, nullptr));
+    if (!matrix) return 0;
+    const double counterclockwise = av_display_rotation_get(matrix);
+    if (std::isnan(counterclockwise)) return 0;
+    const long quarters = std::lround(-counterclockwise / 90.0);
+    return static_cast<int>(((quarters % 4) + 4) % 4);
+}
+
 // Whether the frame's luma spans 0 ... 255: as its range says or, unsaid, as its format's
 // convention is (the yuvj formats and gray are full range, other YUV studio range).
 bool fullRangeLuma(const AVFrame& frame, const AVPixFmtDescriptor& d) {
@@ -73,7 +104,8 @@ bool fullRangeLuma(const AVFrame& frame, const AVPixFmtDescriptor& d) {
 // gray at its size (its convention for gray), then mapped the same way.
 class SlotScaler {
 public:
-    explicit SlotScaler(const ImportSlot& slot) : slot_(slot) {}
+    // `quarterTurns` (0 ... 3) clockwise turn the decoded pictures upright.
+    SlotScaler(const ImportSlot& slot, int quarterTurns) : slot_(slot), turns_(quarterTurns) {}
 
     bool scale(const AVFrame& frame, uint8_t* out, std::string& error) {
         const uint8_t* luma = frame.data[0];
@@ -97,16 +129,23 @@ public:
             luma = grayPlane_.data();
             stride = frame.width;
         }
+        int width = frame.width, height = frame.height;
+        if (turns_) {
+            turned_.resize(static_cast<size_t>(width) * height);
+            turn(luma, stride, width, height, turns_, turned_.data());
+            if (turns_ % 2) std::swap(width, height);
+            luma = turned_.data();
+            stride = width;
+        }
         // Cover: crop the source to the slot's aspect, centred, then scale the rest.
-        const double ratio = std::max(static_cast<double>(slot_.width) / frame.width,
-                                      static_cast<double>(slot_.height) / frame.height);
+        const double ratio = std::max(static_cast<double>(slot_.width) / width,
+                                      static_cast<double>(slot_.height) / height);
         const int cropWidth =
-            std::clamp(static_cast<int>(std::lround(slot_.width / ratio)), 1, frame.width);
+            std::clamp(static_cast<int>(std::lround(slot_.width / ratio)), 1, width);
         const int cropHeight =
-            std::clamp(static_cast<int>(std::lround(slot_.height / ratio)), 1, frame.height);
-        const uint8_t* src[4] = {luma +
-                                 static_cast<ptrdiff_t>((frame.height - cropHeight) / 2) * stride +
-                                 (frame.width - cropWidth) / 2};
+            std::clamp(static_cast<int>(std::lround(slot_.height / ratio)), 1, height);
+        const uint8_t* src[4] = {luma + static_cast<ptrdiff_t>((height - cropHeight) / 2) * stride +
+                                 (width - cropWidth) / 2};
         const int srcStride[4] = {stride};
         scaler_.reset(sws_getCachedContext(
             scaler_.release(), cropWidth, cropHeight, AV_PIX_FMT_GRAY8, slot_.width, slot_.height,
@@ -155,24 +194,26 @@ private:
     };
 
     const ImportSlot& slot_;
+    int turns_;
     std::unique_ptr<SwsContext, ScalerFreer> gray_;
     GrayKey grayKey_;
     std::unique_ptr<SwsContext, ScalerFreer> scaler_;
     std::vector<uint8_t> grayPlane_;
+    std::vector<uint8_t> turned_;
 };
 
 // Hands each decoded frame over with its start time; the previous one is kept so that the
 // frame on screen at a time is known once the next frame (or the end) arrives.
 class FramePicker {
 public:
-    FramePicker(const ImportSlot& slot, double start, double slack, SlotFrames& frames,
-                const ImportProgress& progress)
+    FramePicker(const ImportSlot& slot, int quarterTurns, double start, double slack,
+                SlotFrames& frames, const ImportProgress& progress)
         : slot_(slot),
           start_(start),
           slack_(slack),
           frames_(frames),
           progress_(progress),
-          scaler_(slot) {}
+          scaler_(slot, quarterTurns) {}
 
     bool done() const { return next_ == kFrameCount; }
     bool empty() const { return !shown_; }  // no frame taken yet
@@ -272,7 +313,7 @@ bool decode(const std::string& path, const ImportSlot& slot, double start, SlotF
     made.samples.resize(static_cast<size_t>(kFrameCount) * slot.width * slot.height);
     const double slack =
         std::max(kMinimumSlack, std::min(timeBase, kMaxSlackFrames * nominalDuration));
-    FramePicker picker(slot, start, slack, made, progress);
+    FramePicker picker(slot, uprightTurns(*video), start, slack, made, progress);
     std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
     bool ended = false;
     while (!picker.done()) {

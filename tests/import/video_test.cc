@@ -124,6 +124,30 @@ TEST_F(Video, AStartAfterWhichTheSeekLandsStillGivesTheFramesFromIt) {
         EXPECT_LT(distance(decoded.frame(k), expected.frame(k)), neighbours / 4) << "frame " << k;
 }
 
+// A clip stored with a rotation (as phones store a portrait clip: landscape pictures and the
+// turn that shows them upright) is imported as players show it: as the clip FFmpeg's own
+// program turns upright when it converts it.
+TEST_F(Video, ARotatedClipIsImportedAsItIsShown) {
+    const ClipSpec spec{.width = 176, .height = 144, .frames = 25};
+    const std::string y4m = writeY4m("clip.y4m", spec);
+    const std::string stored = convert("-i " + y4m, "-c:v libx264 -qp 0", "stored.mp4");
+    for (int rotate : {90, 180, 270}) {
+        SCOPED_TRACE(rotate);
+        const std::string name = "rotated" + std::to_string(rotate);
+        // The rotation is written when the stream is copied, not when it is encoded.
+        const std::string rotated =
+            convert("-i " + stored, "-c copy -metadata:s:v:0 rotate=" + std::to_string(rotate),
+                    name + ".mp4");
+        const std::string shown =
+            convert("-i " + rotated, "-c:v ffv1 -pix_fmt yuv420p", name + "-shown.mkv");
+        SlotFrames decoded, expected;
+        std::string error;
+        ASSERT_TRUE(decodeVideo(rotated, kQcifSlot, 0.0, decoded, error)) << error;
+        ASSERT_TRUE(decodeVideo(shown, kQcifSlot, 0.0, expected, error)) << error;
+        EXPECT_TRUE(decoded.samples == expected.samples);  // no dump of 600 kB
+    }
+}
+
 // Whatever a clip's pixel format and range, its luma arrives in the studio range of the
 // carried sequences: the same frames as the studio-range y4m it was made from, but for the
 // rounding of the range conversions on the way.

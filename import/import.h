@@ -104,8 +104,8 @@ bool slotFramesFromClip(const LumaClip& clip, const ImportSlot& slot, double sta
 // in the studio range whatever the video's pixel format and range (full-range YUV, gray and
 // RGB are mapped to it; 8-bit studio-range luma is taken as it is) and upright as players
 // show it (a stream's rotation is applied in quarter turns). Native builds only (the
-// tarnel_import_video library). The decoder is the module tarnel-video.so in the running program's
-// folder, loaded on the first call; without it every call fails, saying so.
+// tarnel_import_video library). The decoder is the module tarnel-video.so in the running
+// program's folder, loaded on the first call; without it every call fails, saying so.
 bool decodeVideo(const std::string& path, const ImportSlot& slot, double start, SlotFrames& frames,
                  std::string& error, const ImportProgress& progress = {});
 

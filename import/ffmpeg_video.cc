@@ -27,6 +27,9 @@ namespace {
 // of a frame, nor less than kMinimumSlack seconds.
 constexpr double kMaxSlackFrames = 0.25;
 constexpr double kMinimumSlack = 1e-6;
+// A start further into the stream than this many ticks is no time an int64 timestamp holds:
+// such a clip is decoded from its beginning, which then ends before the start.
+constexpr double kMaxSeekTicks = 0x1p62;
 
 struct FormatCloser {
     void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
@@ -300,8 +303,9 @@ bool decode(const std::string& path, const ImportSlot& slot, double start, SlotF
     // containers (MPEG-TS) may land after the start: then the first frame decoded is late and
     // decoding starts over from the beginning.
     bool seeked = false;
-    if (start > 0) {
-        const int64_t target = origin + static_cast<int64_t>(start / timeBase);
+    const double startTicks = start / timeBase;
+    if (start > 0 && startTicks < kMaxSeekTicks) {
+        const int64_t target = origin + static_cast<int64_t>(startTicks);
         seeked = av_seek_frame(format.get(), stream, target, AVSEEK_FLAG_BACKWARD) >= 0;
         if (seeked) avcodec_flush_buffers(decoder.get());
     }

@@ -203,6 +203,7 @@ TEST_F(Video, ClearErrorsForShortMissingAndForeignFiles) {
     const Case cases[] = {
         {mp4, 2, 0.0, "the clip is too short: 25 frames at 15 fps from 0 s need 1.6 s"},
         {mp4, 3, 0.6, "too short"},
+        {mp4, 3, 1e20, "too short"},  // no timestamp that far: not sought, decoded to its end
         {mp4, 3, -1.0, "start time"},
         {dir + "/missing.mp4", 3, 0.0, "cannot read"},
         {dir, 3, 0.0, "cannot read"},

@@ -225,6 +225,11 @@ int run(const RunOptions& options) {
     std::string error;
     std::vector<Call> calls;
     if (!collectCalls(options, calls, error)) return fail(error);
+    const bool anyOutput = !options.dumps.empty() || !options.labels.empty() ||
+                           !options.frames.empty() || !options.sheet.empty() ||
+                           !options.bits.empty() || !options.trace.empty();
+    if (calls.empty() && !anyOutput)
+        std::fputs("warning: no calls and no outputs: the run does nothing\n", stderr);
 
     StagedFiles files;
     if (!claimOutputs(options, files, error)) return fail(error);

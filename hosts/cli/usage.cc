@@ -47,7 +47,7 @@ const char kRunUsage[] =
     "outside 1...9, a play HOW outside the five) is carried out as the control defines, which\n"
     "is to skip it, and one line such\n"
     "as \"warning: 'kovCommand buffout[0] strem seq[2],8' requests no mode\" goes to standard\n"
-    "error; so does a mode request that no paint ran.\n"
+    "error; so does a mode request that no paint ran, and a run of no calls and no outputs.\n"
     "\n"
     "options (outputs are written all or none, and only when every call succeeded: each is\n"
     "checked before the calls run, written to a temporary file and renamed into place. An\n"

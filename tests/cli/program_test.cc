@@ -360,6 +360,16 @@ TEST_F(Program, CallsThatSelectNothingAreWarnedAbout) {
         EXPECT_TRUE(files().empty()) << c.warnings;
     }
 
+    // A run of no calls (none given, or a script of comments only) and no outputs does nothing.
+    std::ofstream(dir + "/empty.txt") << "# nothing yet\n";
+    for (const auto& args :
+         std::vector<std::vector<std::string>>{{"run"}, {"run", "--script", "empty.txt"}}) {
+        EXPECT_EQ(tarnel(args), 0) << args.back();
+        EXPECT_EQ(err, "warning: no calls and no outputs: the run does nothing\n") << args.back();
+    }
+    EXPECT_EQ(tarnel({"run", "--labels", "labels.txt"}), 0);
+    EXPECT_EQ(err, "");
+
     // Calls that select what they name draw no warning, even under --strict.
     EXPECT_EQ(tarnel({"run", "--strict", "kovCommand buffout[1] quant seq[3],8", "dalPlay 1 -100",
                       "kovin 2 1", "dalSetSeq 0 0", "dalCommand buff[3] go test now"}),

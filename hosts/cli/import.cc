@@ -165,6 +165,11 @@ bool importClip(const ImportRequest& request, const ImportSettings& settings, Im
     if (raw || startsWithY4m(path)) {
         if (raw && settings.rate.num == 0)
             return fail(error, "'" + path + "': a raw .yuv file needs --rate R besides --size");
+        // Read as raw, its header would shift every frame.
+        if (raw && startsWithY4m(path))
+            return fail(error, "'" + path +
+                                   "' is a .y4m file, which gives its own size and rate: --size "
+                                   "and --rate are for raw .yuv files");
         std::vector<uint8_t> bytes;
         if (!readWholeFile(path, bytes, error)) return false;
         LumaClip luma;

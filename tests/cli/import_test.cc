@@ -193,6 +193,8 @@ TEST_F(Import, ErrorsGiveOneLineAndWriteNothing) {
         {import({"clip.y4m", "--slot", "2", "--field", ""}), "--field: the file name is empty"},
         {import({"clip.yuv", "--slot", "2"}), "a raw .yuv file needs --size WxH and --rate R"},
         {import({"clip.y4m", "--slot", "2", "--size", "320x240"}), "needs --rate R"},
+        {import({"clip.y4m", "--slot", "2", "--size", "320x240", "--rate", "30"}),
+         "'clip.y4m' is a .y4m file, which gives its own size and rate"},
         {import({"clip.y4m", "--slot", "2", "--size", "9000x2"}), "--size: WxH with sides"},
         {import({"clip.y4m", "--slot", "2", "--rate", "30"}), "--rate is for raw .yuv"},
         {runImport({"--import", "1=clip.y4m"}), "--import: the slot must be 2"},

@@ -30,6 +30,13 @@ function stepNumber(step) {
   throw new RangeError(`tarnel lab: step must be a whole number from -32768 to 32767; not ${String(step)}`);
 }
 
+// A frame or block position: a whole number, held within the exports' 32-bit range so that one
+// far outside still selects nothing rather than wrapping round onto a position inside.
+function position(value, what) {
+  if (!Number.isInteger(value)) throw new RangeError(`tarnel lab: ${what} must be a whole number; not ${String(value)}`);
+  return Math.min(Math.max(value, -0x80000000), 0x7fffffff);
+}
+
 // The settings every verb takes, as the exports' numbers.
 function settings({ sequence, step = 8, loop = 'open', estimate = 'demo', vectors = 'carried' } = {}) {
   return [sequenceNumber(sequence), stepNumber(step), indexOf(LOOPS, loop, 'loop'),
@@ -70,13 +77,14 @@ export function sweep(core, handle, {
 }
 
 export function block(core, handle, { frame, block: [col, row] = [], ...rest } = {}) {
-  const answer = parse(core, core._tarnel_lab_block(handle, ...settings(rest), frame | 0, col | 0, row | 0));
+  const answer = parse(core, core._tarnel_lab_block(handle, ...settings(rest), position(frame, 'frame'),
+    position(col, 'block column'), position(row, 'block row')));
   if (answer) for (const name of BLOCK_ARRAYS) answer[name] = Int32Array.from(answer[name]);
   return answer;
 }
 
 export function heatmap(core, handle, { frame, of = 'bits', ...rest } = {}) {
-  const answer = parse(core, core._tarnel_lab_heatmap(handle, ...settings(rest), frame | 0,
+  const answer = parse(core, core._tarnel_lab_heatmap(handle, ...settings(rest), position(frame, 'frame'),
     indexOf(MAPS, of, 'of')));
   if (answer) answer.values = Float64Array.from(answer.values);
   return answer;

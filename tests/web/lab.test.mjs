@@ -112,6 +112,15 @@ describe('module lab', () => {
     assert.equal(control.labBlock({ sequence: 3, frame: 5, block: [22, 0] }), null);
     assert.equal(control.labBlock({ sequence: 2, frame: 0, block: [0, 0] }), null);
     assert.equal(control.labHeatmap({ sequence: 2, frame: 25 }), null);
+    // Far outside is outside too, not wrapped round onto frame 3 or block column 0.
+    assert.equal(control.labBlock({ sequence: 2, frame: 2 ** 32 + 3, block: [0, 0] }), null);
+    assert.equal(control.labBlock({ sequence: 2, frame: 3, block: [2 ** 32, 0] }), null);
+    assert.equal(control.labHeatmap({ sequence: 2, frame: -(2 ** 32) + 3 }), null);
+    for (const frame of [1.5, '3', undefined, NaN]) {
+      assert.throws(() => control.labBlock({ sequence: 2, frame, block: [0, 0] }), RangeError);
+      assert.throws(() => control.labHeatmap({ sequence: 2, frame }), RangeError);
+    }
+    assert.throws(() => control.labBlock({ sequence: 2, frame: 3 }), RangeError);
   });
 
   test('the defaults are the control: mode 9 labels are the run totals', () => {

@@ -15,6 +15,10 @@ const { typeInfo, aboutBox } = table;
 const methodsByName = new Map(typeInfo.dispatch.methods.map((m) => [m.name, m]));
 const methodsByDispid = new Map(typeInfo.dispatch.methods.map((m) => [m.dispid, m]));
 
+// The canvas keeps the control's 352 x 288 pixels: on a screen of two or more device pixels
+// to the pixel each stays a sharp square rather than being smoothed into its neighbours;
+// below that, where a square would be one or two device pixels wide by turns, it is smoothed
+// (a page's ::part(canvas) rule may choose otherwise).
 const STYLE = `
 :host { display: inline-block; position: relative; }
 :host([hidden]) { display: none; }
@@ -39,11 +43,6 @@ dialog { font: 13px sans-serif; padding: 0; border: 1px solid #666; min-width: 2
                font: 13px sans-serif; cursor: pointer; }
 .menu button:hover, .menu button:focus { background: rgb(0, 41, 153); color: #fff; }
 `;
-
-// The canvas keeps the control's 352 x 288 pixels: on a screen of two or more device pixels to
-// the pixel each stays a sharp square rather than being smoothed into its neighbours; below
-// that, where a square would be one or two device pixels wide by turns, it is smoothed (a
-// page's ::part(canvas) rule may choose otherwise).
 
 // One constructed sheet for every element: unlike a <style> element it needs no
 // 'unsafe-inline' style policy.

@@ -28,6 +28,11 @@ Lead lead(uint8_t b) {
     return {-1, 0, 0, 0};
 }
 
+// Whether `c` can be continuation byte `k` (0 ... continuations - 1) after lead `l`.
+bool continues(const Lead& l, int k, uint8_t c) {
+    return c >= (k == 0 ? l.low : 0x80) && c <= (k == 0 ? l.high : 0xbf);
+}
+
 }  // namespace
 
 std::string textFromUtf8(std::string_view utf8) {
@@ -44,9 +49,7 @@ std::string textFromUtf8(std::string_view utf8) {
         int taken = 0;
         for (; taken < l.continuations && i < utf8.size(); ++taken, ++i) {
             const uint8_t c = uint8_t(utf8[i]);
-            const uint8_t low = taken == 0 ? l.low : 0x80;
-            const uint8_t high = taken == 0 ? l.high : 0xbf;
-            if (c < low || c > high) break;
+            if (!continues(l, taken, c)) break;
             code = code << 6 | (c & 0x3fu);
         }
         out.push_back(taken == l.continuations && code <= 0xff ? char(code) : '?');
@@ -58,10 +61,8 @@ size_t utf8CharacterBytes(std::string_view utf8) {
     if (utf8.empty()) return 0;
     const Lead l = lead(uint8_t(utf8[0]));
     if (l.continuations < 0 || utf8.size() <= size_t(l.continuations)) return 0;
-    for (int k = 1; k <= l.continuations; ++k) {
-        const uint8_t c = uint8_t(utf8[k]);
-        if (c < (k == 1 ? l.low : 0x80) || c > (k == 1 ? l.high : 0xbf)) return 0;
-    }
+    for (int k = 0; k < l.continuations; ++k)
+        if (!continues(l, k, uint8_t(utf8[k + 1]))) return 0;
     return size_t(l.continuations) + 1;
 }
 

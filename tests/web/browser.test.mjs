@@ -8,8 +8,10 @@ import { browserSession } from './site.mjs';
 const session = browserSession();
 
 // A fresh page with the site's page loaded; securitypolicyviolation events are collected.
-async function openPage() {
+// With `clock`, the page's timers and performance.now() run on a test clock.
+async function openPage({ clock = false } = {}) {
   const page = await session.browser.newPage();
+  if (clock) await page.clock.install();
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   await page.addInitScript(() => {
@@ -88,33 +90,46 @@ describe('<tarnel-control> in chromium', () => {
   });
 
   test('play-all frame times follow the buffer rate (40, 66, 33 ms)', async () => {
-    const { page } = await openPage();
-    for (const [sequence, wait] of [[1, 40], [2, 66], [3, 33]]) {
-      const times = await page.evaluate(async (seq) => {
-        const el = place(`rate${seq}`);
-        await ended(el);
-        el.log.length = 0;
-        let bubbled = 0;
-        document.body.addEventListener('timeupdate', () => bubbled++);
-        el.dalSetSeq(seq, 0);
-        await ended(el);
-        const start = el.log.find((e) => e.type === 'play').at;
-        return { frames: el.log.filter((e) => e.type === 'timeupdate').map((e) => e.at - start), bubbled };
-      }, sequence);
-      assert.equal(times.bubbled, 0, 'events do not bubble');
-      assert.equal(times.frames.length, 25);
-      // Frame i is due (i + 1) * wait after the start: each frame is scheduled against its own
-      // deadline, so a late timer delays that frame only, and nothing adds up over the 25. A
-      // loaded machine delays single timers by a frame or so; a drift of 1 ms a frame would
-      // show in the median and, by the last frames, in the deadlines.
-      const intervals = times.frames.map((t, i) => t - (i ? times.frames[i - 1] : 0));
-      const median = [...intervals].sort((a, b) => a - b)[12];
-      assert.ok(Math.abs(median - wait) < 2, `sequence ${sequence}: median interval ${median} ms, expected ${wait}`);
-      times.frames.forEach((t, i) => {
-        const due = (i + 1) * wait;
-        assert.ok(Math.abs(t - due) < 24, `sequence ${sequence}: frame ${i} at ${t} ms, due at ${due}`);
-      });
+    // The page runs on a test clock, so the times are the element's own schedule, not the
+    // machine's load: each frame is due (i + 1) * wait after the play starts.
+    const { page } = await openPage({ clock: true });
+    await page.evaluate(async () => {
+      window.bubbled = 0;
+      document.body.addEventListener('timeupdate', () => window.bubbled++);
+      for (const seq of [1, 2, 3]) await ended(place(`rate${seq}`));
+    });
+    await page.clock.pauseAt(await page.evaluate(() => Date.now()) + 1000);
+    const play = (seq) => page.evaluate((seq) => {
+      const el = document.getElementById(`rate${seq}`);
+      el.log.length = 0;
+      el.dalSetSeq(seq, 0);
+    }, seq);
+    const times = (seq) => page.evaluate((seq) => {
+      const log = document.getElementById(`rate${seq}`).log;
+      const start = log.find((e) => e.type === 'play')?.at;
+      return { frames: log.filter((e) => e.type === 'timeupdate').map((e) => e.at - start),
+               ended: log.some((e) => e.type === 'ended'), bubbled: window.bubbled };
+    }, seq);
+    const due = (wait) => Array.from({ length: 25 }, (_, i) => (i + 1) * wait);
+
+    for (const [seq, wait] of [[1, 40], [2, 66], [3, 33]]) {
+      await play(seq);
+      await page.clock.runFor(25 * wait + 1);
+      const result = await times(seq);
+      assert.deepEqual(result.frames, due(wait), `sequence ${seq}`);
+      assert.ok(result.ended);
+      assert.equal(result.bubbled, 0, 'events do not bubble');
     }
+
+    // A timer 100 ms late shows the frames it missed at once and then keeps to the schedule:
+    // lateness never adds up over the frames.
+    await play(1);
+    await page.clock.runFor(5 * 40 + 10);
+    await page.clock.fastForward(100);
+    await page.clock.runFor(25 * 40);
+    const late = due(40);
+    late[5] = late[6] = 310;
+    assert.deepEqual((await times(1)).frames, late);
     await page.close();
   });
 

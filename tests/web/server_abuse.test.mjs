@@ -126,8 +126,14 @@ describe('a server with few descriptors', () => {
       const { status } = get(server.port, 'big.bin', { dropAfterFirstData: true });
       assert.equal(await status, 200, `download ${i}`);
     }
-    await sleep(200);
-    assert.ok(openDescriptors(server.child.pid) <= baseline + 2, 'descriptors left open');
+    // The server closes each dropped download as its process gets to it: a loaded machine may
+    // take a while, but a leaked descriptor never goes.
+    let open = openDescriptors(server.child.pid);
+    for (let waited = 0; open > baseline + 2 && waited < 10_000; waited += 50) {
+      await sleep(50);
+      open = openDescriptors(server.child.pid);
+    }
+    assert.ok(open <= baseline + 2, `${open - baseline} descriptors left open`);
     assert.equal(await get(server.port, 'index.html').status, 200);
   });
 

@@ -494,19 +494,43 @@ describe('<tarnel-control> in chromium', () => {
 
   test('the Properties verb opens the General page with the version and the extent', async () => {
     const { page } = await openPage();
-    await page.evaluate(() => place('props').ready);
-    await page.click('#props', { button: 'right' });
-    await page.locator('#props [role=menuitem]').click();
-    const dialog = page.locator('#props dialog[part=properties]');
-    await dialog.waitFor();
-    assert.equal(await dialog.locator('[role=tab]').textContent(), 'General');
-    const terms = await dialog.locator('[role=tabpanel] dt').allTextContents();
-    const values = await dialog.locator('[role=tabpanel] dd').allTextContents();
-    assert.deepEqual(terms, ['Version', 'Extent']);
-    assert.deepEqual(values, ['1.0 (0x00010000)', '9313 × 7620 (0.01 mm), 352 × 288 pixels']);
-    assert.equal(await dialog.locator('[role=tabpanel] input').count(), 0, 'nothing to edit');
-    await dialog.getByRole('button', { name: 'OK' }).click();
-    await dialog.waitFor({ state: 'detached' });
+    // By the pointer, and by the keyboard on a control its page made focusable: the menu key
+    // opens the menu inside the control with its item focused, and Enter takes it.
+    await page.evaluate(() => Promise.all([place('props').ready, place('keys').ready]));
+    const ways = {
+      props: async () => {
+        await page.click('#props', { button: 'right' });
+        await page.locator('#props [role=menuitem]').click();
+      },
+      keys: async () => {
+        await page.evaluate(() => {
+          const el = document.getElementById('keys');
+          el.tabIndex = 0;
+          el.focus();
+        });
+        await page.keyboard.press('Shift+F10');
+        const item = page.locator('#keys [role=menuitem]');
+        assert.equal(await item.evaluate((node) => node.getRootNode().activeElement === node), true);
+        const [menu, control] = await Promise.all([page.locator('#keys [role=menu]').boundingBox(),
+          page.locator('#keys').boundingBox()]);
+        assert.ok(menu.x >= control.x && menu.y >= control.y && menu.x < control.x + control.width &&
+          menu.y < control.y + control.height, 'the menu opens inside the control');
+        await page.keyboard.press('Enter');
+      },
+    };
+    for (const [id, open] of Object.entries(ways)) {
+      await open();
+      const dialog = page.locator(`#${id} dialog[part=properties]`);
+      await dialog.waitFor();
+      assert.equal(await dialog.locator('[role=tab]').textContent(), 'General');
+      const terms = await dialog.locator('[role=tabpanel] dt').allTextContents();
+      const values = await dialog.locator('[role=tabpanel] dd').allTextContents();
+      assert.deepEqual(terms, ['Version', 'Extent']);
+      assert.deepEqual(values, ['1.0 (0x00010000)', '9313 × 7620 (0.01 mm), 352 × 288 pixels']);
+      assert.equal(await dialog.locator('[role=tabpanel] input').count(), 0, 'nothing to edit');
+      await dialog.getByRole('button', { name: 'OK' }).click();
+      await dialog.waitFor({ state: 'detached' });
+    }
     await page.close();
   });
 

@@ -51,6 +51,24 @@ bool readScript(const std::string& path, std::vector<ScriptLine>& lines, std::st
 bool takeOutputPath(const std::string& option, const std::string& value, std::string& path,
                     std::string& error);
 
+// ---- Numbers --------------------------------------------------------------------------------
+
+// Every number an option takes is plain decimal: digits, with a leading '-' only where a whole
+// number may be negative and a '.' only where a fraction is allowed. Hex, exponents, "inf",
+// "nan", a '+' and blanks are refused (nullopt).
+
+// A whole number from `low` to `high` into `value` (left alone when false).
+bool parseWhole(std::string_view text, int64_t low, int64_t high, int64_t& value);
+// A number of 0 or more with an optional fraction ("3", "3.5", ".5"), correctly rounded.
+std::optional<double> parseDecimal(std::string_view text);
+// The same written form as the exact fraction it denotes, in lowest terms ("7.5" is 15/2,
+// "29.97" 2997/100); nullopt past 18 digits of fraction or int64.
+struct Fraction {
+    int64_t num;  // >= 0
+    int64_t den;  // >= 1
+};
+std::optional<Fraction> parseDecimalFraction(std::string_view text);
+
 // ---- Import ---------------------------------------------------------------------------------
 
 // A clip for slot 2 or 3.

@@ -30,26 +30,18 @@ bool parseSlot(const std::string& option, const std::string& word, int& slot, st
 
 bool parseSeconds(const std::string& option, const std::string& word, double& seconds,
                   std::string& error) {
-    char* end = nullptr;
-    seconds = std::strtod(word.c_str(), &end);
-    if (word.empty() || *end || !std::isfinite(seconds) || seconds < 0)
+    const std::optional<double> value = parseDecimal(word);
+    if (!value || !std::isfinite(*value))
         return fail(error, option + ": a time of 0 or more seconds, not '" + word + "'");
+    seconds = *value;
     return true;
-}
-
-bool parsePositive(const std::string& text, int64_t limit, int64_t& value) {
-    if (text.empty() || text.size() > 10 ||
-        text.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    value = std::stoll(text);
-    return value >= 1 && value <= limit;
 }
 
 bool parseSize(const std::string& word, ImportSettings& s, std::string& error) {
     const size_t x = word.find('x');
     int64_t w = 0, h = 0;
-    if (x == std::string::npos || !parsePositive(word.substr(0, x), kMaxImportSide, w) ||
-        !parsePositive(word.substr(x + 1), kMaxImportSide, h))
+    if (x == std::string::npos || !parseWhole(word.substr(0, x), 1, kMaxImportSide, w) ||
+        !parseWhole(word.substr(x + 1), 1, kMaxImportSide, h))
         return fail(error, "--size: WxH with sides 1 ... " + std::to_string(kMaxImportSide) +
                                ", not '" + word + "'");
     s.width = static_cast<int>(w);
@@ -57,15 +49,23 @@ bool parseSize(const std::string& word, ImportSettings& s, std::string& error) {
     return true;
 }
 
-// R or N/D or N:D frames per second.
+// R or N/D or N:D frames per second; R may have a fraction, taken as exactly what it says
+// (29.97 is 2997/100; a rate of 30000/1001 is written so).
 bool parseRate(const std::string& word, ImportSettings& s, std::string& error) {
     const size_t slash = word.find_first_of("/:");
     int64_t num = 0, den = 1;
-    const bool good = slash == std::string::npos
-                          ? parsePositive(word, INT32_MAX, num)
-                          : parsePositive(word.substr(0, slash), INT32_MAX, num) &&
-                                parsePositive(word.substr(slash + 1), INT32_MAX, den);
-    if (!good) return fail(error, "--rate: frames per second as R or N/D, not '" + word + "'");
+    bool good = false;
+    if (slash != std::string::npos) {
+        good = parseWhole(word.substr(0, slash), 1, INT32_MAX, num) &&
+               parseWhole(word.substr(slash + 1), 1, INT32_MAX, den);
+    } else if (const std::optional<Fraction> rate = parseDecimalFraction(word)) {
+        num = rate->num;
+        den = rate->den;
+        good = num >= 1 && num <= INT32_MAX && den <= INT32_MAX;
+    }
+    if (!good)
+        return fail(error, "--rate: frames per second as R or N/D (25, 7.5, 30000/1001), not '" +
+                               word + "'");
     s.rate = {num, den};
     return true;
 }

@@ -1,8 +1,6 @@
 // The options of `tarnel lab VERB`.
 #include <sys/stat.h>
 
-#include <charconv>
-
 #include "hosts/cli/cli.h"
 
 namespace tarnel::cli {
@@ -12,16 +10,10 @@ namespace {
 constexpr const char* kVerbNames[] = {"frames", "sweep", "block", "heatmap"};
 constexpr int kStepCount = 65536;  // every int16 step
 
-bool parseInt(const std::string& text, int64_t low, int64_t high, int64_t& value) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && ptr == end && !text.empty() && value >= low && value <= high;
-}
-
 bool parseStep(const std::string& option, const std::string& text, int16_t& step,
                std::string& error) {
     int64_t v;
-    if (!parseInt(text, -32768, 32767, v)) {
+    if (!parseWhole(text, -32768, 32767, v)) {
         error = option + ": '" + text + "' is not a step (a whole number from -32768 to 32767)";
         return false;
     }
@@ -184,7 +176,7 @@ bool parseLabOptions(const std::vector<std::string>& args, LabOptions& options,
             }
             options.vectors = *vectors;
         } else if (a == "--frame") {
-            if (!parseInt(v, 1, kFrameCount - 1, n)) {
+            if (!parseWhole(v, 1, kFrameCount - 1, n)) {
                 error = "--frame: '" + v + "' is not a frame from 1 to 24";
                 return false;
             }
@@ -192,8 +184,8 @@ bool parseLabOptions(const std::vector<std::string>& args, LabOptions& options,
         } else if (a == "--block") {
             const size_t comma = v.find(',');
             int64_t c, r;
-            if (comma == std::string::npos || !parseInt(v.substr(0, comma), 0, 43, c) ||
-                !parseInt(v.substr(comma + 1), 0, 35, r)) {
+            if (comma == std::string::npos || !parseWhole(v.substr(0, comma), 0, 43, c) ||
+                !parseWhole(v.substr(comma + 1), 0, 35, r)) {
                 error = "--block: '" + v + "' is not COLUMN,ROW of an 8x8 block";
                 return false;
             }
@@ -205,7 +197,7 @@ bool parseLabOptions(const std::vector<std::string>& args, LabOptions& options,
                 return false;
             }
         } else if (a == "--threads") {
-            if (!parseInt(v, 1, 1024, n)) {
+            if (!parseWhole(v, 1, 1024, n)) {
                 error = "--threads: '" + v + "' is not a thread count from 1 to 1024";
                 return false;
             }

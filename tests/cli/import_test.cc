@@ -81,6 +81,22 @@ TEST_F(Import, StartSearchAndRawFramesReachTheImport) {
     EXPECT_EQ(file("r.mv"), field);
 }
 
+TEST_F(Import, ADecimalRateIsTheFractionItWrites) {
+    write("clip.yuv", test::makeRawYuv(kClip));
+    auto importAt = [&](const char* rate) {
+        EXPECT_EQ(tarnel({"import", "clip.yuv", "--size", "320x240", "--rate", rate, "--slot", "2",
+                          "--start", "0.25", "--out", "r.y4m"}),
+                  0)
+            << rate << ": " << err;
+        return file("r.y4m");
+    };
+    const std::string halves = importAt("15/2");
+    EXPECT_EQ(importAt("7.5"), halves);
+    // Neither cut down nor rounded to a whole rate.
+    EXPECT_NE(importAt("7"), halves);
+    EXPECT_NE(importAt("8"), halves);
+}
+
 TEST_F(Import, RunUsesTheImportForEveryCall) {
     write("clip.y4m", test::makeY4m(kClip));
     ASSERT_EQ(tarnel({"import", "clip.y4m", "--slot", "2", "--out", "a.y4m"}), 0) << err;
@@ -187,6 +203,13 @@ TEST_F(Import, ErrorsGiveOneLineAndWriteNothing) {
         {import({"clip.y4m", "--slot", "2", "--search", "best"}), "--search: full, three-step"},
         {import({"clip.y4m", "--slot", "2", "--start", "-1"}), "--start: a time of 0 or more"},
         {import({"clip.y4m", "--slot", "2", "--start", "soon"}), "--start: a time of 0 or more"},
+        {import({"clip.y4m", "--slot", "2", "--start", "0x10"}), "--start: a time of 0 or more"},
+        {import({"clip.y4m", "--slot", "2", "--start", "1e400"}), "--start: a time of 0 or more"},
+        {import({"clip.y4m", "--slot", "2", "--start", "inf"}), "--start: a time of 0 or more"},
+        {import({"clip.yuv", "--slot", "2", "--size", "320x240", "--rate", "1e3"}),
+         "--rate: frames per second as R or N/D"},
+        {import({"clip.yuv", "--slot", "2", "--size", "320x240", "--rate", "0.0"}),
+         "--rate: frames per second as R or N/D"},
         {import({"clip.y4m", "--slot", "2", "--frobnicate"}), "unknown option '--frobnicate'"},
         {import({"clip.y4m", "--slot", "2", "--out", "p.y4m"}),
          "--out is given twice ('p.y4m' and 'o.y4m')"},

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
+#include <tuple>
 
 #include "hosts/cli/cli.h"
 #include "tests/cli/temp_dir.h"
@@ -108,6 +110,62 @@ TEST(ParseOptions, OptionsAndCallsMixed) {
         EXPECT_FALSE(parseRunOptions(args, options, error));
         EXPECT_EQ(error, message);
     }
+}
+
+// What a user types for a number: plain decimal, or refused. strtod's other forms (hex,
+// exponents, inf, nan, a '+', blanks) are refused everywhere.
+TEST(Numbers, PlainDecimalOnly) {
+    const std::string tooManyDigits(400, '9');
+    const char* const neverNumbers[] = {"",    ".",  "0x10", "0X1", "1e3",   "1E0", "inf",
+                                        "nan", "+1", " 1",   "1 ",  "1.2.3", "7,5", "--1"};
+    for (const char* text : neverNumbers) {
+        SCOPED_TRACE(text);
+        int64_t whole = 77;
+        EXPECT_FALSE(parseWhole(text, INT64_MIN, INT64_MAX, whole));
+        EXPECT_EQ(whole, 77);
+        EXPECT_FALSE(parseDecimal(text));
+        EXPECT_FALSE(parseDecimalFraction(text));
+    }
+
+    const std::tuple<const char*, int64_t, int64_t, std::optional<int64_t>> wholes[] = {
+        {"16", 1, 24, 16},
+        {"-3", -5, 5, -3},
+        {"007", 0, 9, 7},
+        {"0", 1, 9, std::nullopt},
+        {"25", 1, 24, std::nullopt},
+        {"3.0", 0, 9, std::nullopt},
+        {"-3", 0, 9, std::nullopt},
+        {"99999999999999999999", 0, INT64_MAX, std::nullopt},
+    };
+    for (const auto& [text, low, high, expected] : wholes) {
+        SCOPED_TRACE(text);
+        int64_t value = 0;
+        EXPECT_EQ(parseWhole(text, low, high, value), expected.has_value());
+        if (expected) {
+            EXPECT_EQ(value, *expected);
+        }
+    }
+
+    const std::pair<const char*, double> decimals[] = {
+        {"3.5", 3.5}, {"0", 0.0}, {".5", 0.5}, {"2.", 2.0}, {"0.1", 0.1}, {"1000000", 1e6}};
+    for (const auto& [text, expected] : decimals) EXPECT_EQ(parseDecimal(text), expected) << text;
+    EXPECT_FALSE(parseDecimal("-1"));
+    EXPECT_FALSE(parseDecimal(tooManyDigits));  // out of a double's range
+
+    const std::tuple<const char*, int64_t, int64_t> fractions[] = {
+        {"7.5", 15, 2},    {"29.97", 2997, 100}, {"23.976", 2997, 125}, {"30", 30, 1},
+        {"30.000", 30, 1}, {"007.50", 15, 2},    {".25", 1, 4},         {"0", 0, 1},
+    };
+    for (const auto& [text, num, den] : fractions) {
+        SCOPED_TRACE(text);
+        const std::optional<Fraction> f = parseDecimalFraction(text);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->num, num);
+        EXPECT_EQ(f->den, den);
+    }
+    // An exact fraction past int64 is refused, not rounded.
+    EXPECT_FALSE(parseDecimalFraction("0.0000000000000000001"));
+    EXPECT_FALSE(parseDecimalFraction(tooManyDigits));
 }
 
 uint32_t pixel(cairo_surface_t* s, int x, int y) {

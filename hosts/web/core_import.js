@@ -66,6 +66,17 @@ export class CoreImport {
     return this.#core.HEAPU8.slice(at, at + FIELD_BYTES);
   }
 
+  // Frames and field as frames() and field() give them, made elsewhere (another instance of
+  // the core) from the same clip.
+  put(frames, field) {
+    const size = 25 * this.#slot.width * this.#slot.height;
+    if (frames.length !== size || field.length !== FIELD_BYTES) {
+      throw new RangeError(`an import is ${size} bytes of frames and ${FIELD_BYTES} of field`);
+    }
+    this.#core.HEAPU8.set(frames, this.#core._tarnel_import_frames(this.#address));
+    this.#core.HEAPU8.set(field, this.#core._tarnel_import_field(this.#address));
+  }
+
   // The control behind `handle` takes the frames and field.
   commit(handle) {
     this.#check(this.#core._tarnel_import_commit(handle, this.#address));

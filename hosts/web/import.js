@@ -1,20 +1,18 @@
 // Importing a clip into a control: a .y4m is read by the module's own reader (so the page and
 // the command line get the same frames and field); any other video is decoded by the browser,
 // seeked frame time by frame time and drawn to a canvas, its luma taken in the module. The
-// control takes the sequence only when everything succeeded; an abort leaves it as it was.
+// reading, the luma and the search run in a Worker (worker_import.js), so the page answers
+// throughout; the page's own module only takes the result. The control takes the sequence only
+// when everything succeeded; an abort leaves it as it was.
 import { CoreImport, IMPORT_SLOTS, SEARCHED_FRAMES } from './core_import.js';
+import { cancelled, WorkerImport } from './worker_import.js';
 
 const FRAME_COUNT = 25;
 const MAX_SIDE = 8192;
 const Y4M_MAGIC = 'YUV4MPEG2';
-const FRAMES_PER_YIELD = 4;  // search frames between returns to the event loop
 
 function seconds(s) {
   return `${Number(s.toPrecision(3))} s`;
-}
-
-function cancelled(signal) {
-  return signal.reason ?? new DOMException('the import was cancelled', 'AbortError');
 }
 
 function checkSignal(signal) {
@@ -86,7 +84,7 @@ async function decodePictures(blob, slot, start, pending, signal, progress) {
       video.currentTime = start + k / slot.rate + 1e-4;
       await seeked;
       context.drawImage(video, 0, 0, width, height);
-      pending.putPicture(k, context.getImageData(0, 0, width, height).data, width, height);
+      await pending.putPicture(k, context.getImageData(0, 0, width, height).data, width, height);
       progress({ phase: 'decoding', done: k + 1, total: FRAME_COUNT });
     }
   } finally {
@@ -117,26 +115,33 @@ export async function importVideo(core, control, source, options, progress) {
   checkSignal(signal);
   const blob = await sourceBlob(source, signal);
   checkSignal(signal);
-  const pending = new CoreImport(core, options.slot);
+  const pending = new WorkerImport(signal);
   try {
-    pending.setSearch(search);
+    await pending.begin(options.slot);
+    await pending.setSearch(search);
     if (await isY4m(blob)) {
-      const bytes = new Uint8Array(await blob.arrayBuffer());
       checkSignal(signal);
-      pending.readY4m(bytes, start);
+      await pending.readY4m(blob, start);
       progress({ phase: 'reading', done: FRAME_COUNT, total: FRAME_COUNT });
     } else {
       await decodePictures(blob, layout, start, pending, signal, progress);
     }
     for (let f = 1; f <= SEARCHED_FRAMES; f++) {
       checkSignal(signal);
-      pending.search(f);
+      await pending.search(f);
       progress({ phase: 'searching', done: f, total: SEARCHED_FRAMES });
-      if (f % FRAMES_PER_YIELD === 0) await new Promise((resolve) => setTimeout(resolve, 0));
     }
     checkSignal(signal);
-    control.importSequence(pending);
-    return Object.freeze({ slot: options.slot, start, search, ...pending.report() });
+    const { frames, field, report } = await pending.result();
+    checkSignal(signal);
+    const taken = new CoreImport(core, options.slot);
+    try {
+      taken.put(frames, field);
+      control.importSequence(taken);
+    } finally {
+      taken.end();
+    }
+    return Object.freeze({ slot: options.slot, start, search, ...report });
   } finally {
     pending.end();
   }

@@ -214,6 +214,85 @@ async function pageAnswerTimes() {
   }
 }
 
+// A CIF clip of IMPORT_CLIP_FRAMES frames (5.6 MB as a .y4m): a noise texture panned by a
+// pixel a frame with fresh noise on top, which the full search cannot rule out early, so each
+// frame costs it the most.
+const IMPORT_CLIP_FRAMES = 37;
+function noisyY4m() {
+  const [width, height] = [352, 288];
+  const header = `YUV4MPEG2 W${width} H${height} F15:1 Ip A1:1 C420jpeg\n`;
+  const plane = width * height;
+  const frameBytes = 6 + plane + plane / 2;
+  const bytes = Buffer.alloc(header.length + IMPORT_CLIP_FRAMES * frameBytes, 128);
+  bytes.write(header, 'latin1');
+  let seed = 12345;
+  const random = () => (seed = (seed * 1103515245 + 12345) >>> 0) >>> 24;
+  const texture = Uint8Array.from({ length: (width + IMPORT_CLIP_FRAMES) * height }, random);
+  for (let f = 0; f < IMPORT_CLIP_FRAMES; f++) {
+    let at = header.length + f * frameBytes;
+    at += bytes.write('FRAME\n', at, 'latin1');
+    for (let y = 0; y < height; y++) {
+      for (let x = 0; x < width; x++) {
+        bytes[at++] = (texture[y * (width + IMPORT_CLIP_FRAMES) + x + f] >> 1) + (random() >> 2);
+      }
+    }
+  }
+  return bytes;
+}
+
+// Importing that clip into an element (slot 2, full search) in chromium, three times: the
+// longest main-thread task the browser reports (its long tasks are those over 50 ms) and the
+// longest gap between the turns of a message-channel heartbeat, which bounds how long any
+// input would have waited; the import's own time beside them.
+async function importResponsiveness() {
+  const site = await serve();
+  const browser = await launchBrowser();
+  const clip = noisyY4m();
+  try {
+    const page = await browser.newPage();
+    await page.route('**/clips/noise.y4m', (route) => route.fulfill({ status: 200, body: clip }));
+    await page.goto(site.url);
+    const runs = await page.evaluate(async () => {
+      const el = document.createElement('tarnel-control');
+      document.body.append(el);
+      await el.ready;
+      const blob = await (await fetch('/clips/noise.y4m')).blob();
+      const runs = [];
+      for (let i = 0; i < 3; i++) {
+        let longest = 0;
+        const observer = new PerformanceObserver((list) => {
+          for (const entry of list.getEntries()) longest = Math.max(longest, entry.duration);
+        });
+        observer.observe({ type: 'longtask' });
+        const channel = new MessageChannel();
+        let beating = true;
+        let last = performance.now();
+        let gap = 0;
+        channel.port1.onmessage = () => {
+          const now = performance.now();
+          gap = Math.max(gap, now - last);
+          last = now;
+          if (beating) channel.port2.postMessage(0);
+        };
+        channel.port2.postMessage(0);
+        const start = performance.now();
+        await el.importVideo(blob, { slot: 2 });
+        const time = performance.now() - start;
+        beating = false;
+        await new Promise((resolve) => setTimeout(resolve, 100));  // the last long task's entry
+        observer.disconnect();
+        channel.port1.close();
+        runs.push({ longest, gap, time });
+      }
+      return runs;
+    });
+    return { runs, bytes: clip.length };
+  } finally {
+    await browser.close();
+    site.server.close();
+  }
+}
+
 function gzipSize(file) {
   const bytes = fs.readFileSync(path.join(siteDir, file));
   return { raw: bytes.length, gzip: zlib.gzipSync(bytes, { level: 9 }).length };
@@ -264,6 +343,10 @@ console.log(`page: one frame of the slider to its paint (median of 10): ${answer
 console.log(`page: a block click to the inspector's tables (median of 10): ${answers.click.toFixed(1)} ms`);
 console.log(`page: the rate-distortion chart of claire, 64 steps x 2 loops: demo curves ${answers.rdFirst.toFixed(0)} ms, ` +
   `with the run-level curves ${answers.rd.toFixed(0)} ms`);
+const { runs: imports, bytes: clipBytes } = await importResponsiveness();
+console.log(`page: importing a ${(clipBytes / 1e6).toFixed(1)} MB CIF .y4m (full search), 3 runs: ` +
+  `longest main-thread task ${imports.map((r) => (r.longest ? `${r.longest.toFixed(0)} ms` : 'under 50 ms')).join(', ')}; ` +
+  `longest heartbeat gap ${imports.map((r) => r.gap.toFixed(0)).join(', ')} ms; import ${imports.map((r) => r.time.toFixed(0)).join(', ')} ms`);
 for (const file of ['tarnel-core.wasm', 'tarnel-core.js']) {
   const { raw, gzip } = gzipSize(file);
   console.log(`${file}: ${raw} bytes, ${gzip} bytes gzip`);

@@ -3,6 +3,7 @@
 // importVideo reports progress, cancels cleanly and rejects what it cannot import.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -149,6 +150,66 @@ describe('importVideo in chromium', () => {
     assert.equal(result.report.search, 'full');
     assert.ok(result.report.gainPercent > 0);
     assert.deepEqual(result.phases, ['reading 25/25', ...Array.from({ length: 24 }, (_, i) => `searching ${i + 1}/24`)]);
+    await page.close();
+  });
+
+  test("the import worker gives the command line's frames, field and report", async () => {
+    const page = await openPage({ 'clip.y4m': fs.readFileSync(clipPath) });
+    for (const [slot, search, start] of [[2, 'full', 0.3], [3, 'diamond', 0]]) {
+      const report = tarnel(['import', 'clip.y4m', '--slot', String(slot), '--start', String(start),
+        '--search', search, '--out', 'out.y4m', '--field', 'out.mv']);
+      const [width, height] = SLOTS[slot];
+      const sha256 = (bytes) => crypto.createHash('sha256').update(bytes).digest('hex');
+      const made = await page.evaluate(async ([slot, search, start]) => {
+        const { WorkerImport } = await import('/worker_import.js');
+        const pending = new WorkerImport();
+        try {
+          await pending.begin(slot);
+          await pending.setSearch(search);
+          await pending.readY4m(await (await fetch('/clips/clip.y4m')).blob(), start);
+          for (let f = 1; f <= 24; f++) await pending.search(f);
+          const { frames, field, report } = await pending.result();
+          const hex = async (bytes) => [...new Uint8Array(await crypto.subtle.digest('SHA-256', bytes))]
+            .map((b) => b.toString(16).padStart(2, '0')).join('');
+          return { frames: await hex(frames), field: await hex(field), report };
+        } finally {
+          pending.end();
+        }
+      }, [slot, search, start]);
+      assert.equal(made.frames, sha256(y4mLuma(fs.readFileSync(path.join(work, 'out.y4m')), width, height)));
+      assert.equal(made.field, sha256(fs.readFileSync(path.join(work, 'out.mv'))));
+      const thousands = (n) => n.toLocaleString('en-US');
+      assert.match(report, new RegExp(`SAD ${thousands(made.report.sadWithVectors)} with the vectors against ` +
+        `${thousands(made.report.sadWithZero)} with zero vectors .* ${thousands(made.report.evaluations)} SAD evaluations`));
+    }
+    await page.close();
+  });
+
+  test('an abort while the worker searches ends the import at once; the next import runs whole', async () => {
+    const page = await openPage({ 'clip.y4m': fs.readFileSync(clipPath) });
+    const result = await page.evaluate(async () => {
+      const controller = new AbortController();
+      // Sent just after frame 2's search was handed to the worker, so it lands during a step.
+      el.addEventListener('progress', (e) => {
+        if (e.detail.phase === 'searching' && e.detail.done === 1) setTimeout(() => controller.abort(new Error('enough')));
+      });
+      let aborted;
+      try {
+        await el.importVideo('/clips/clip.y4m', { slot: 2, signal: controller.signal });
+        aborted = 'resolved';
+      } catch (error) {
+        aborted = error.message;
+      }
+      const seen = el.progress.length;
+      const labels = await stream(2);
+      await el.importVideo('/clips/clip.y4m', { slot: 2 });
+      return { aborted, seen, labels, again: await stream(2), after: el.progress.slice(seen).length };
+    });
+    assert.equal(result.aborted, 'enough');
+    assert.ok(result.seen >= 2 && result.seen < 25, `${result.seen} progress events before the abort`);
+    assert.deepEqual(result.labels, nativeLabels(2));
+    assert.deepEqual(result.again, nativeLabels(2, ['--import', '2=clip.y4m']));
+    assert.equal(result.after, 25);
     await page.close();
   });
 

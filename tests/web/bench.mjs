@@ -1,7 +1,8 @@
 // Benchmarks of the web build: the coding modes 9 ("stream"), 6 ("quant") and 8 ("predstream")
 // on claire and basket in the WebAssembly module under Node against the native command-line
 // host, the demonstration page in chromium (navigation to ready, bytes transferred), what the
-// page answers in (a new step, a frame of the slider), and the module's size.
+// page answers in (a new step, a frame of the slider), the longest main-thread task during an
+// import, and the module's size.
 //   node tests/web/bench.mjs [step]      (the quantizer step of the modes, 8 unless given)
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';

@@ -31,7 +31,8 @@ const names = { ...SEQUENCES };
 let generated = '';
 // The controls read command texts once they exist.
 let ready = false;
-// While both views play together: the object that stands for that play, else null.
+// While both views play together, each on its own transport: the object that stands for that
+// play, else null. A call on one view's transport ends it; the other view plays on.
 let together = null;
 
 function option(value, text) {
@@ -240,7 +241,7 @@ function playOptions(view) {
   };
 }
 
-function stopTogether() {
+function endTogether() {
   if (!together) return;
   together = null;
   $('play-both').setAttribute('aria-pressed', 'false');
@@ -264,13 +265,13 @@ function wireView(view) {
   });
   for (const button of view.node.querySelectorAll('[data-how]')) {
     button.addEventListener('click', () => {
-      stopTogether();
+      endTogether();
       transport.step(Number(button.dataset.how));
     });
   }
   const play = part(view, '.play');
   play.addEventListener('click', () => {
-    stopTogether();
+    endTogether();
     if (transport.playing) transport.pause();
     else transport.play(() => playOptions(view));
   });
@@ -279,7 +280,7 @@ function wireView(view) {
     play.setAttribute('aria-pressed', String(playing));
   };
   part(view, '.frame').addEventListener('input', (event) => {
-    stopTogether();
+    endTogether();
     const frame = Number(event.target.value);
     part(view, '.frame-number').textContent = String(frame);
     transport.goTo(frame);
@@ -288,7 +289,9 @@ function wireView(view) {
     const chart = event.currentTarget;
     const x = ((event.clientX - chart.getBoundingClientRect().left) * chart.width) / chart.clientWidth;
     const frame = frameAt(chart, x, view.bits.run.frames.length);
-    if (frame !== null) transport.goTo(frame);
+    if (frame === null) return;
+    endTogether();
+    transport.goTo(frame);
   });
   part(view, '.save').addEventListener('click', () => {
     const frame = view.frame === null ? 'title' : `frame${String(view.frame).padStart(2, '0')}`;
@@ -386,7 +389,7 @@ function run() {
   // a buffer outside 0…1 goes to the selectors' view, where it selects nothing.
   const buffer = reading.buffer ?? target;
   const view = views[BUFFERS.includes(buffer) ? buffer : target];
-  stopTogether();
+  endTogether();
   view.transport.pause();
   announce(`Running: ${describeReading(reading, names).text}`);
   view.pending.push({ kind: 'run', reading, buffer });
@@ -401,7 +404,7 @@ function redrawAtNewStep() {
   const view = views[target];
   const shows = view.content;
   if (!ready || isEdited() || !mode.step || !step.ok || view.frame === null || view.transport.playing) return;
-  if (!shows || shows.mode !== mode.mode || shows.sequence !== sequence || together) return;
+  if (!shows || shows.mode !== mode.mode || shows.sequence !== sequence) return;
   const text = commandBox.value;
   view.pending.push({ kind: 'run', reading: view.element.readCommand(text), buffer: target, quiet: true });
   view.transport.rerun(text, view.frame);
@@ -410,7 +413,7 @@ function redrawAtNewStep() {
 function load() {
   const { sequence, target } = selected();
   const view = views[target];
-  stopTogether();
+  endTogether();
   view.transport.pause();
   announce(`Loading ${sequenceName(sequence)} into buffer ${target}…`);
   view.pending.push({ kind: 'load', sequence, buffer: target });
@@ -446,20 +449,21 @@ $('show-difference').addEventListener('input', () => {
   $('difference-view').hidden = !$('show-difference').checked;
   showDifference();
 });
+// Both views start at once, each at its own speed and loop and the rate of what it shows; the
+// button stands for the pair until both have stopped.
 $('play-both').addEventListener('click', () => {
   if (together) {
-    stopTogether();
+    for (const view of views) view.transport.pause();
+    endTogether();
     return;
   }
-  for (const view of views) view.transport.pause();
   const token = {};
   together = token;
   $('play-both').setAttribute('aria-pressed', 'true');
   $('play-both').textContent = 'Pause both';
-  Transport.pace(views.map((v) => v.transport), () => playOptions(views[0]), () => together === token)
-    .finally(() => {
-      if (together === token) stopTogether();
-    });
+  Promise.all(views.map((v) => v.transport.play(() => playOptions(v)))).finally(() => {
+    if (together === token) endTogether();
+  });
 });
 
 // ---- Rate and distortion --------------------------------------------------------------------
@@ -467,6 +471,15 @@ $('play-both').addEventListener('click', () => {
 // The last sweep: its sequence and runs; and the object that stands for a sweep under way.
 let sweep = null;
 let sweeping = null;
+// The file name of an import under way, else null. A sweep and an import never overlap: the
+// import would change the swept sequence between two of the sweep's runs.
+let importing = null;
+
+function showSweepButton() {
+  $('rd-run').disabled = sweeping !== null || importing !== null;
+  $('rd-held').textContent = importing === null ? '' : `The sweep waits until the import of ${importing} has ended.`;
+  $('rd-held').hidden = importing === null;
+}
 
 function showRd() {
   const curves = curvesOf(sweep.runs);
@@ -503,13 +516,14 @@ function showRd() {
 }
 
 $('rd-run').addEventListener('click', async () => {
-  if (!ready) return;
+  if (!ready || sweeping || importing) return;
   const sequence = selected().sequence;
   // The sweep keeps the name its sequence had: an import may rename the slot later.
   const name = sequenceName(sequence);
   const token = {};
   sweeping = token;
-  $('rd-run').disabled = true;
+  showSweepButton();
+  holdImports(`Import and “Carried sequences again” wait until the sweep of ${name} has ended.`);
   $('rd-progress').hidden = false;
   $('rd-progress').value = 0;
   announce(`Sweeping steps ${RD_STEPS[0]}–${RD_STEPS.at(-1)} on ${name}…`);
@@ -523,9 +537,10 @@ $('rd-run').addEventListener('click', async () => {
     },
     cancelled: () => sweeping !== token,
   });
-  $('rd-run').disabled = false;
   $('rd-progress').hidden = true;
   sweeping = null;
+  showSweepButton();
+  holdImports(null);
   if (!runs) return;
   sweep = { sequence, name, runs };
   showRd();
@@ -560,9 +575,15 @@ function slotRefilled(slot) {
   }
 }
 
-wireImportPanel({
+// `holdImports(reason)` keeps the sequences as they are while a sweep runs.
+const holdImports = wireImportPanel({
   elements: views.map((v) => v.element),
   log,
+  announce,
+  busy: (name) => {
+    importing = name;
+    showSweepButton();
+  },
   imported: (slot, name) => {
     inspector.forgetFields();
     slotRefilled(slot);

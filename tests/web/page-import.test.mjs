@@ -97,4 +97,74 @@ describe('your own video on the page', () => {
     assert.equal(await page.isDisabled('#import-cancel'), true);
     await page.close();
   });
+
+  test('a sweep and an import never overlap: each waits for the other and says why', async () => {
+    const { page, errors } = await openDemo();
+    await page.selectOption('#sequence', '3');
+    await page.setInputFiles('#video-file', CLIP);
+    await page.selectOption('#import-slot', '3');
+    // Which of `buttons` are disabled, and the note that says why (null while it is hidden);
+    // a file named `name` dropped on the drop zone.
+    await page.evaluate(() => {
+      window.held = (buttons, note) => ({
+        disabled: buttons.map((id) => document.getElementById(id).disabled),
+        note: document.getElementById(note).hidden ? null : document.getElementById(note).textContent,
+      });
+      window.drop = (name) => {
+        const files = new DataTransfer();
+        files.items.add(new File(['YUV4MPEG2'], name));
+        document.getElementById('drop-zone').dispatchEvent(new DragEvent('drop', { dataTransfer: files, cancelable: true }));
+      };
+    });
+    const held = (buttons, note) => page.evaluate(([buttons, note]) => window.held(buttons, note), [buttons, note]);
+    // The sweep starts; a clip dropped while it runs does not free the import either.
+    assert.deepEqual(await page.evaluate(() => {
+      document.getElementById('rd-run').click();
+      window.drop('dropped.y4m');
+      return window.held(['import', 'restore'], 'import-held');
+    }), {
+      disabled: [true, true], note: 'Import and “Carried sequences again” wait until the sweep of basket has ended.',
+    });
+    // Import can be clicked once the sweep has ended; while the import runs the sweep waits,
+    // and a file dropped meanwhile is the next import's, not this one's.
+    await page.setInputFiles('#video-file', CLIP);
+    await page.click('#import', { timeout: 60000, trial: true });
+    assert.deepEqual(await page.evaluate(() => {
+      document.getElementById('import').click();
+      window.drop('next.y4m');
+      return window.held(['rd-run'], 'rd-held');
+    }), {
+      disabled: [true], note: 'The sweep waits until the import of pan.y4m has ended.',
+    });
+    await page.waitForFunction(() => /^Imported/.test(document.getElementById('import-status').textContent), null, { timeout: 60000 });
+    assert.match(await page.textContent('#import-status'), /^Imported pan\.y4m as sequence 3 /);
+    assert.equal(await optionText(page, '3'), '3: pan.y4m (your video)');
+    // The end of the import is read out, as the end of a run is.
+    assert.equal(await page.textContent('#status'), await page.textContent('#import-status'));
+    assert.deepEqual(await held(['rd-run', 'import', 'restore'], 'rd-held'), { disabled: [false, false, false], note: null });
+    assert.equal(await page.isVisible('#import-held'), false);
+    // Every run charted is basket's, coded before the clip took its slot.
+    await page.click('#restore');
+    const rows = await page.locator('#rd-table tbody tr').evaluateAll((trs) => trs.map((tr) => [...tr.children].map((td) => td.textContent)));
+    const expected = await page.evaluate(() => document.getElementById('control-0')
+      .labSweep({ sequence: 3, steps: [1, 64], loops: ['open', 'closed'], estimates: ['demo', 'runlevel'] }).runs
+      .map((r) => [String(r.step), r.loop, r.estimate, (r.totalBits / 25).toFixed(1)]));
+    assert.equal(rows.length, 256);
+    assert.deepEqual([...rows.slice(0, 4), ...rows.slice(-4)].map((r) => r.slice(0, 4)), expected);
+    assert.match(await page.textContent('#rd-caption'), /^Rate and distortion of basket,/);
+
+    // A cancelled import frees the sweep as well.
+    await page.setInputFiles('#video-file', CLIP);
+    const waited = await page.evaluate(() => {
+      document.getElementById('import').click();
+      const during = window.held(['rd-run'], 'rd-held');
+      document.getElementById('import-cancel').click();
+      return during.disabled;
+    });
+    assert.deepEqual(waited, [true]);
+    await page.waitForFunction(() => /^Cancelled/.test(document.getElementById('import-status').textContent), null, { timeout: 30000 });
+    assert.deepEqual(await held(['rd-run'], 'rd-held'), { disabled: [false], note: null });
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
 });

@@ -11,10 +11,12 @@ const session = browserSession();
 const STRICT_POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
 
 // The page at `file` with its errors, console errors and policy violations collected. With
-// `policy`, every response carries that Content-Security-Policy instead of the server's.
-async function openPage(file = '', { policy = null, viewport = { width: 1280, height: 800 }, bypassCSP = false } = {}) {
+// `policy`, every response carries that Content-Security-Policy instead of the server's; with
+// `clock`, the page's timers and performance.now() run on a test clock.
+async function openPage(file = '', { policy = null, viewport = { width: 1280, height: 800 }, bypassCSP = false, clock = false } = {}) {
   const context = await session.browser.newContext({ viewport, bypassCSP, acceptDownloads: true });
   const page = await context.newPage();
+  if (clock) await page.clock.install();
   // A test's page.close() closes its context and waits for that, so no close is still under way
   // when the browser closes after the last test.
   page.close = () => context.close();
@@ -514,21 +516,55 @@ describe('the views and their transports', () => {
     await page.close();
   });
 
-  test('play together steps both views to the same frame', async () => {
-    const { page } = await openDemo();
+  test('play both together starts both views at once, each at its own speed and loop', async () => {
+    // On a test clock the frames are the page's own schedule, not the machine's load.
+    const { page } = await openDemo({ clock: true });
     await page.selectOption('#sequence', '1');
     await andWait(page, () => page.click('#load'), 0);
     await page.selectOption('#target', '1');
     await andWait(page, () => page.click('#load'), 1);
-    await andWait(page, () => page.click('[aria-label="Buffer 1 transport"] >> text=Next'), 1);
+    const transport = (b) => `[aria-label="Buffer ${b} transport"]`;
+    // View A at 1× with loop: a frame every 40 ms, on past frame 24; view B at ½× without:
+    // a frame every 80 ms, stopping on frame 24.
+    await page.check(`${transport(0)} .loop`);
+    await page.selectOption(`${transport(1)} .speed`, '0.5');
+    await page.clock.pauseAt(await page.evaluate(() => Date.now()) + 1000);
+    await page.evaluate(() => { window.seen = [[], []]; });
+    const state = () => page.evaluate(() => ({
+      frames: window.seen.map((frames) => frames.map((f) => f.frame)),
+      plays: [0, 1].map((b) => document.querySelector(`[aria-label="Buffer ${b} transport"] .play`).textContent),
+      both: [document.getElementById('play-both').textContent, document.getElementById('play-both').getAttribute('aria-pressed')],
+    }));
+    const upTo = (n) => Array.from({ length: n }, (_, i) => i % 25);
     await page.click('#play-both');
-    await page.waitForFunction(() => window.seen[0].length >= 25 + 5);
+    await page.clock.runFor(1010);
+    assert.deepEqual(await state(), {
+      frames: [upTo(25), upTo(12)], plays: ['Pause', 'Pause'], both: ['Pause both', 'true'],
+    });
+    // View B has stopped on its last frame; view A plays on and the button still pauses it.
+    await page.clock.runFor(1100);
+    const later = await state();
+    assert.deepEqual(later, {
+      frames: [upTo(52), upTo(25)], plays: ['Pause', 'Play'], both: ['Pause both', 'true'],
+    });
     await page.click('#play-both');
-    await page.waitForFunction(() => [0, 1].every((b) => !document.getElementById(`control-${b}`).playing));
-    const positions = await page.evaluate(() => [0, 1].map((b) => document.getElementById(`control-${b}`).playPositions[b]));
-    // Both moved by the same number of frames from 24 and 0.
-    assert.equal((positions[0] + 1) % 25, positions[1]);
-    assert.equal(await page.getAttribute('#play-both', 'aria-pressed'), 'false');
+    await page.clock.runFor(500);
+    assert.deepEqual(await state(), { ...later, plays: ['Play', 'Play'], both: ['Play both together', 'false'] });
+
+    // Without loop in either view the pair ends by itself once both are on frame 24; a view's
+    // own Pause during the pair pauses that view only.
+    await page.uncheck(`${transport(0)} .loop`);
+    await page.click('#play-both');
+    await page.clock.runFor(2010);
+    assert.deepEqual((await state()).both, ['Play both together', 'false']);
+    assert.deepEqual(await page.evaluate(() => [0, 1].map((b) => document.getElementById(`control-${b}`).playPositions[b])), [24, 24]);
+    await page.click('#play-both');
+    await page.clock.runFor(200);
+    await page.click(`${transport(1)} .play`);
+    await page.clock.runFor(200);
+    const paired = await state();
+    assert.deepEqual([paired.plays, paired.both], [['Pause', 'Play'], ['Play both together', 'false']]);
+    await page.click(`${transport(0)} .play`);
     await page.close();
   });
 

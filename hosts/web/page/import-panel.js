@@ -6,8 +6,12 @@ const SLOT_SIZES = Object.freeze({ 2: '352×288, 15 fps', 3: '176×144, 30 fps' 
 const $ = (id) => document.getElementById(id);
 
 // `elements`: the controls; `imported(slot, name)` and `restored()` tell the page what the
-// sequence list now holds; `log(element, text)` shows a call before it is made.
-export function wireImportPanel({ elements, imported, restored, log }) {
+// sequence list now holds; `busy(name)` is told the file name when an import starts and null
+// once it has ended, either way; `log(element, text)` shows a call before it is made;
+// `announce(text)` reads out the start and the end of an import (the panel's own line also
+// shows its progress, too often to be read out). Returns `hold(reason)`: while `reason` is a
+// text, nothing here changes the sequences and the panel says why; `hold(null)` lets it go on.
+export function wireImportPanel({ elements, imported, restored, busy, log, announce }) {
   const restore = () => {
     for (const element of elements) {
       log(element, 'restore()');
@@ -18,12 +22,24 @@ export function wireImportPanel({ elements, imported, restored, log }) {
 
   let file = null;
   let running = null;  // the AbortController of the import under way
+  let held = null;  // why the sequences must stay as they are, else null
 
   const say = (text) => { $('import-status').textContent = text; };
+  const tell = (text) => {
+    say(text);
+    announce(text);
+  };
+
+  function showButtons() {
+    $('import').disabled = !file || running !== null || held !== null;
+    $('restore').disabled = held !== null;
+    $('import-held').textContent = held ?? '';
+    $('import-held').hidden = held === null;
+  }
 
   function choose(chosen) {
     file = chosen ?? null;
-    $('import').disabled = !file;
+    showButtons();
     say(file ? `Chosen: ${file.name} (${file.size} bytes).` : 'No file chosen.');
   }
 
@@ -33,12 +49,15 @@ export function wireImportPanel({ elements, imported, restored, log }) {
   }
 
   async function start() {
-    if (!file || running) return;
+    if (!file || running || held) return;
+    // A file chosen while this one is imported waits for the next import.
+    const clip = file;
     const slot = Number($('import-slot').value);
     const options = { slot, start: Number($('import-start').value) || 0, search: $('import-search').value };
     running = new AbortController();
-    $('import').disabled = true;
+    showButtons();
     $('import-cancel').disabled = false;
+    busy(clip.name);
     const fraction = elements.map(() => 0);
     const listeners = elements.map((element, i) => {
       const listener = (event) => {
@@ -46,34 +65,35 @@ export function wireImportPanel({ elements, imported, restored, log }) {
         // Reading or decoding is the first half of a control's import, the search the second.
         fraction[i] = (phase === 'searching' ? 0.5 : 0) + (0.5 * done) / Math.max(1, total);
         showProgress(fraction.reduce((a, b) => a + b, 0) / elements.length);
-        say(`${phase[0].toUpperCase()}${phase.slice(1)} ${file.name}: ${done} of ${total}…`);
+        say(`${phase[0].toUpperCase()}${phase.slice(1)} ${clip.name}: ${done} of ${total}…`);
       };
       element.addEventListener('progress', listener);
       return listener;
     });
     showProgress(0);
-    say(`Importing ${file.name} into slot ${slot}…`);
+    tell(`Importing ${clip.name} into slot ${slot}…`);
     try {
       const signal = running.signal;
       const results = await Promise.all(elements.map((element) => {
-        log(element, `importVideo(${JSON.stringify(file.name)}, ${JSON.stringify(options)})`);
-        return element.importVideo(file, { ...options, signal });
+        log(element, `importVideo(${JSON.stringify(clip.name)}, ${JSON.stringify(options)})`);
+        return element.importVideo(clip, { ...options, signal });
       }));
       const r = results[0];
-      imported(slot, file.name);
-      say(`Imported ${file.name} as sequence ${slot} from ${r.start} s with the ${r.search} search: ` +
+      imported(slot, clip.name);
+      tell(`Imported ${clip.name} as sequence ${slot} from ${r.start} s with the ${r.search} search: ` +
         `the vectors cut the prediction error by ${r.gainPercent.toFixed(1)} % against zero vectors.`);
     } catch (error) {
       running.abort();
       restore();
       const why = error?.name === 'AbortError' ? 'Cancelled' : `Not imported: ${error?.message ?? error}`;
-      say(`${why}. Both views have the carried sequences again.`);
+      tell(`${why}. Both views have the carried sequences again.`);
     } finally {
       elements.forEach((element, i) => element.removeEventListener('progress', listeners[i]));
       running = null;
       showProgress(null);
-      $('import').disabled = !file;
+      showButtons();
       $('import-cancel').disabled = true;
+      busy(null);
     }
   }
 
@@ -95,8 +115,13 @@ export function wireImportPanel({ elements, imported, restored, log }) {
   $('import').addEventListener('click', start);
   $('import-cancel').addEventListener('click', () => running?.abort());
   $('restore').addEventListener('click', () => {
+    if (held) return;
     restore();
-    say('Both views have the carried sequences again.');
+    tell('Both views have the carried sequences again.');
   });
   choose(null);
+  return (reason) => {
+    held = reason;
+    showButtons();
+  };
 }

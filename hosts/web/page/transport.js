@@ -147,7 +147,7 @@ export class Transport {
     this.pause();
     const token = ++this.#playToken;
     this.onPlayingChange(true);
-    this.#queue = this.#queue.then(() => Transport.pace([this], settings, () => token === this.#playToken))
+    this.#queue = this.#queue.then(() => this.#pace(settings, () => token === this.#playToken))
       .finally(() => {
         if (token === this.#playToken) {
           this.#playToken++;
@@ -164,10 +164,9 @@ export class Transport {
     }
   }
 
-  // Steps every transport of `transports` together, each tick after all have shown their
-  // frame, for as long as `going()` holds. Each frame is due one interval after the last one
+  // Steps on for as long as `going()` holds. Each frame is due one interval after the last one
   // was due, so a late paint delays that frame only; `settings()` as for play.
-  static async pace(transports, settings, going) {
+  async #pace(settings, going) {
     const interval = () => {
       const { rate, speed } = settings();
       return 1000 / (rate * speed);
@@ -176,8 +175,8 @@ export class Transport {
     for (;;) {
       await sleep(due - performance.now());
       if (!going()) return;
-      await Promise.all(transports.map((t) => t.#stepFromShown(How.next)));
-      if (!settings().loop && transports.every((t) => t.position === LAST_FRAME)) return;
+      await this.#stepFromShown(How.next);
+      if (!settings().loop && this.position === LAST_FRAME) return;
       due = Math.max(due + interval(), performance.now());
     }
   }

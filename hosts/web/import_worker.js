@@ -26,6 +26,7 @@ const methods = {
   },
   putPicture: (k, rgba, width, height) => pending.putPicture(k, rgba, width, height),
   search: (f) => pending.search(f),
+  // The only call with an answer: its frames and field are handed over, not copied.
   result: () => ({ frames: pending.frames(), field: pending.field(), report: pending.report() }),
 };
 

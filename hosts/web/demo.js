@@ -468,15 +468,15 @@ $('play-both').addEventListener('click', () => {
 
 // ---- Rate and distortion --------------------------------------------------------------------
 
-// The last sweep: its sequence and runs; and the object that stands for a sweep under way.
+// The last sweep: its sequence and runs; and whether a sweep is under way.
 let sweep = null;
-let sweeping = null;
+let sweeping = false;
 // The file name of an import under way, else null. A sweep and an import never overlap: the
 // import would change the swept sequence between two of the sweep's runs.
 let importing = null;
 
 function showSweepButton() {
-  $('rd-run').disabled = sweeping !== null || importing !== null;
+  $('rd-run').disabled = sweeping || importing !== null;
   $('rd-held').textContent = importing === null ? '' : `The sweep waits until the import of ${importing} has ended.`;
   $('rd-held').hidden = importing === null;
 }
@@ -520,28 +520,30 @@ $('rd-run').addEventListener('click', async () => {
   const sequence = selected().sequence;
   // The sweep keeps the name its sequence had: an import may rename the slot later.
   const name = sequenceName(sequence);
-  const token = {};
-  sweeping = token;
+  sweeping = true;
   showSweepButton();
   holdImports(`Import and “Carried sequences again” wait until the sweep of ${name} has ended.`);
   $('rd-progress').hidden = false;
   $('rd-progress').value = 0;
   announce(`Sweeping steps ${RD_STEPS[0]}–${RD_STEPS.at(-1)} on ${name}…`);
-  const runs = await sweepSteps(views[0].element, sequence, {
-    progress: (done, total) => {
-      $('rd-progress').value = done / total;
-    },
-    partial: (first) => {
-      sweep = { sequence, name, runs: first };
-      showRd();
-    },
-    cancelled: () => sweeping !== token,
-  });
-  $('rd-progress').hidden = true;
-  sweeping = null;
-  showSweepButton();
-  holdImports(null);
-  if (!runs) return;
+  let runs;
+  try {
+    runs = await sweepSteps(views[0].element, sequence, {
+      progress: (done, total) => {
+        $('rd-progress').value = done / total;
+      },
+      partial: (first) => {
+        sweep = { sequence, name, runs: first };
+        showRd();
+      },
+    });
+  } finally {
+    // A sweep that throws must not hold the imports for good.
+    $('rd-progress').hidden = true;
+    sweeping = false;
+    showSweepButton();
+    holdImports(null);
+  }
   sweep = { sequence, name, runs };
   showRd();
   announce(`Done: the sweep of ${name}, ${runs.length} runs.`);

@@ -30,13 +30,12 @@ function sweepOrder(a, b) {
 
 // Runs the sweep on `element`, the demo estimate's runs first and then the run-level ones, so
 // that `partial(runs)` can draw the first curves early; `progress(done, total)` after each task.
-// Resolves with all runs in sweep order, or null when `cancelled()` turned true on the way.
-export async function sweepSteps(element, sequence, { progress, partial, cancelled }) {
+// Resolves with all runs in sweep order.
+export async function sweepSteps(element, sequence, { progress, partial }) {
   const runs = [];
   const total = RD_STEPS.length * ESTIMATES.length;
   for (const [phase, estimate] of ESTIMATES.entries()) {
     for (let at = 0; at < RD_STEPS.length; at += STEPS_PER_TASK) {
-      if (cancelled()) return null;
       const steps = RD_STEPS.slice(at, at + STEPS_PER_TASK);
       runs.push(...element.labSweep({ sequence, steps, loops: LOOPS, estimates: [estimate] }).runs);
       progress(phase * RD_STEPS.length + Math.min(RD_STEPS.length, at + STEPS_PER_TASK), total);

@@ -255,6 +255,29 @@ describe('importVideo in chromium', () => {
     await page.close();
   });
 
+  test('a page whose policy forbids workers is told the import cannot run', async () => {
+    const page = await session.browser.newPage();
+    await page.route('**/*', async (route) => {
+      const response = await route.fetch();
+      const policy = `${response.headers()['content-security-policy']}; worker-src 'none'`;
+      await route.fulfill({ response, headers: { ...response.headers(), 'content-security-policy': policy } });
+    });
+    await page.goto(session.site.url);
+    const outcome = await page.evaluate(async () => {
+      const el = document.createElement('tarnel-control');
+      document.body.append(el);
+      await el.ready;
+      try {
+        await el.importVideo(new Blob(['YUV4MPEG2 W64 H48 F30:1\n']), { slot: 3 });
+        return 'resolved';
+      } catch (error) {
+        return `${error.name}: ${error.message}`;
+      }
+    });
+    assert.equal(outcome, 'Error: the import cannot run: its worker did not start');
+    await page.close();
+  });
+
   test('an element that leaves the page ends its import with an AbortError, and says nothing more', async () => {
     const page = await openPage({ 'clip.y4m': fs.readFileSync(clipPath) });
     const result = await page.evaluate(async () => {

@@ -9,9 +9,14 @@ namespace {
 
 // `vectorsKey` names the vectors setting: "vectors", except in a block report, where that key
 // holds the block's own vectors.
-void settings(JsonWriter& j, int sequence, const Settings& s, const char* vectorsKey = "vectors") {
+void settings(JsonWriter& j, int sequence, SequenceLabel name, const Settings& s,
+              const char* vectorsKey = "vectors") {
     j.key("sequence").number(sequence);
-    j.key("sequenceName").string(sequenceName(sequence));
+    j.key("sequenceName");
+    if (name)
+        j.string(*name);
+    else
+        j.null();
     j.key("step").number(s.step);
     j.key("loop").string(loopName(s.loop));
     j.key("estimate").string(estimateName(s.estimate));
@@ -44,10 +49,10 @@ void block64(JsonWriter& j, const char* name, const Block64& values) {
 
 }  // namespace
 
-std::string runJson(const RunResult& run) {
+std::string runJson(const RunResult& run, SequenceLabel name) {
     JsonWriter j;
     j.beginObject();
-    settings(j, run.sequence, run.settings);
+    settings(j, run.sequence, name, run.settings);
     j.key("frames").beginArray();
     for (const FrameResult& f : run.frames) {
         j.beginObject();
@@ -90,10 +95,10 @@ std::string sweepJson(const std::vector<RunResult>& runs) {
     return j.text();
 }
 
-std::string blockJson(const BlockReport& b, const RunResult& run) {
+std::string blockJson(const BlockReport& b, const RunResult& run, SequenceLabel name) {
     JsonWriter j;
     j.beginObject();
-    settings(j, run.sequence, run.settings, "field");
+    settings(j, run.sequence, name, run.settings, "field");
     j.key("frame").number(b.frame);
     j.key("block").beginArray().number(b.col).number(b.row).endArray();
     j.key("vectors").beginArray();
@@ -116,11 +121,11 @@ std::string blockJson(const BlockReport& b, const RunResult& run) {
     return j.text();
 }
 
-std::string mapJson(const Run& run, int frame, MapOf of) {
+std::string mapJson(const Run& run, int frame, MapOf of, SequenceLabel name) {
     const BlockMaps& maps = run.maps(frame);
     JsonWriter j;
     j.beginObject();
-    settings(j, run.result().sequence, run.result().settings);
+    settings(j, run.result().sequence, name, run.result().settings);
     j.key("frame").number(frame);
     j.key("of").string(mapOfName(of));
     j.key("cols").number(maps.cols);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "material/material.h"
@@ -174,15 +175,18 @@ std::optional<MapOf> parseMapOf(const std::string& text);
 std::vector<int64_t> mapValues(const BlockMaps& maps, MapOf of);
 
 // The lab's results as JSON objects, as the command line writes them and the module returns
-// them. A run: its settings, its frames and totals; PSNR is null, with "lossless": true, for a
-// frame of MSE 0.
-std::string runJson(const RunResult& run);
+// them. `name` is "sequenceName", what the host calls the sequence coded: its carried name
+// (sequenceName), or for a slot the host imported a clip into, the clip's file name (nullopt,
+// written as null, for a clip that came without one). A run: its settings, its frames and
+// totals; PSNR is null, with "lossless": true, for a frame of MSE 0.
+using SequenceLabel = std::optional<std::string_view>;
+std::string runJson(const RunResult& run, SequenceLabel name);
 // A sweep: {"sequence", "runs": [one object per run: settings and totals]}.
 std::string sweepJson(const std::vector<RunResult>& runs);
 // A block: the run's settings (the vectors setting as "field", since "vectors" holds the
 // block's vectors), and the report.
-std::string blockJson(const BlockReport& block, const RunResult& run);
+std::string blockJson(const BlockReport& block, const RunResult& run, SequenceLabel name);
 // A heat map of frame 1..24: its settings, "cols", "rows" and "values".
-std::string mapJson(const Run& run, int frame, MapOf of);
+std::string mapJson(const Run& run, int frame, MapOf of, SequenceLabel name);
 
 }  // namespace tarnel::lab

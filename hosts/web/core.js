@@ -118,6 +118,8 @@ export function readCommand(core, text) {
 export class CoreControl {
   #core;
   #handle;
+  // Slot -> the name of the clip imported into it (null: it came without one), until restore.
+  #imported = new Map();
 
   // Throws a RangeError when the module has too little memory left for another control.
   constructor(core) {
@@ -241,16 +243,18 @@ export class CoreControl {
     return this.#core.HEAP16.slice(start, start + CANVAS_WIDTH * CANVAS_HEIGHT);
   }
 
-  // Sequence 2 or 3 becomes what `pending` (a CoreImport) holds; throws, with the control
-  // unchanged, when it does not fit.
-  importSequence(pending) {
+  // Sequence 2 or 3 becomes what `pending` (a CoreImport) holds, and the lab calls it `name`
+  // (null for a clip without one); throws, with the control unchanged, when it does not fit.
+  importSequence(pending, name = null) {
     if (!this.#handle) throw new DOMException('the control was released', 'InvalidStateError');
     pending.commit(this.#handle);
+    this.#imported.set(pending.slot, name);
   }
 
   // The carried sequences again in both slots.
   restore() {
     this.#core._tarnel_restore(this.#handle);
+    this.#imported.clear();
   }
 
   // Version and extent (0.01 mm) through the control's property exchange.
@@ -266,7 +270,7 @@ export class CoreControl {
 
   // The coding lab over this control's sequences (lab.js).
   labFrames(options) {
-    return lab.frames(this.#core, this.#handle, options);
+    return lab.frames(this.#core, this.#handle, this.#imported, options);
   }
 
   labSweep(options) {
@@ -274,11 +278,11 @@ export class CoreControl {
   }
 
   labBlock(options) {
-    return lab.block(this.#core, this.#handle, options);
+    return lab.block(this.#core, this.#handle, this.#imported, options);
   }
 
   labHeatmap(options) {
-    return lab.heatmap(this.#core, this.#handle, options);
+    return lab.heatmap(this.#core, this.#handle, this.#imported, options);
   }
 
   #state(address) {

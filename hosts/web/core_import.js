@@ -11,17 +11,23 @@ export class CoreImport {
   #core;
   #address;
   #slot;
+  #number;
 
   // Slot 2 or 3; a RangeError for any other.
   constructor(core, slot) {
     this.#slot = IMPORT_SLOTS[slot];
     if (!this.#slot) throw new RangeError(`the slot must be 2 (CIF, claire) or 3 (QCIF, basket), not ${slot}`);
+    this.#number = slot;
     this.#core = core;
     this.#address = core._tarnel_import_begin(slot);
   }
 
   get address() {
     return this.#address;
+  }
+
+  get slot() {
+    return this.#number;
   }
 
   // "full", "three-step" or "diamond".

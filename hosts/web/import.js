@@ -46,6 +46,18 @@ async function sourceBlob(source, signal) {
   throw new TypeError('the source must be a File, a Blob or a URL');
 }
 
+// What the lab calls the clip: a File's name, or the last part of a URL's path, as the file
+// it names; null for a Blob, which has none.
+function clipName(source) {
+  if (source instanceof Blob) return source instanceof File ? source.name : null;
+  const last = new URL(source, document.baseURI).pathname.split('/').pop();
+  try {
+    return decodeURIComponent(last) || null;
+  } catch {
+    return last || null;  // a stray '%'
+  }
+}
+
 async function isY4m(blob) {
   const head = new Uint8Array(await blob.slice(0, Y4M_MAGIC.length).arrayBuffer());
   return String.fromCharCode(...head) === Y4M_MAGIC;
@@ -137,7 +149,7 @@ export async function importVideo(core, control, source, options, progress) {
     const taken = new CoreImport(core, options.slot);
     try {
       taken.put(frames, field);
-      control.importSequence(taken);
+      control.importSequence(taken, clipName(source));
     } finally {
       taken.end();
     }

@@ -43,6 +43,27 @@ function settings({ sequence, step = 8, loop = 'open', estimate = 'demo', vector
     indexOf(ESTIMATES, estimate, 'estimate'), indexOf(VECTORS, vectors, 'vectors')];
 }
 
+// `bytes` in the module's memory for the length of `call(address)`.
+function withBytes(core, bytes, call) {
+  const address = core._malloc(Math.max(4, bytes.byteLength));
+  if (address === 0) throw new RangeError('tarnel lab: the WebAssembly module has no memory left');
+  try {
+    core.HEAPU8.set(new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength), address);
+    return call(address);
+  } finally {
+    core._free(address);
+  }
+}
+
+// `call(address)` with what the answer calls sequence `sequence` as a zero-ended UTF-8 text:
+// its carried name, or for a slot in `imported` (slot -> name) the clip's name; address 0 for
+// a clip imported without one.
+function withName(core, imported, sequence, call) {
+  const name = imported.has(sequence) ? imported.get(sequence) : SEQUENCES[sequence - 1];
+  if (name === null) return call(0);
+  return withBytes(core, new TextEncoder().encode(`${name}\0`), call);
+}
+
 // The JSON text an export answered with, parsed; null for an answer of 0 (nothing selected).
 function parse(core, address) {
   if (address === 0) return null;
@@ -51,8 +72,10 @@ function parse(core, address) {
   return JSON.parse(new TextDecoder().decode(heap.subarray(address, end)));
 }
 
-export function frames(core, handle, options) {
-  return parse(core, core._tarnel_lab_frames(handle, ...settings(options)));
+export function frames(core, handle, imported, options) {
+  const chosen = settings(options);
+  return withName(core, imported, chosen[0], (name) =>
+    parse(core, core._tarnel_lab_frames(handle, ...chosen, name)));
 }
 
 export function sweep(core, handle, {
@@ -65,27 +88,25 @@ export function sweep(core, handle, {
   const estimateBits = bits(estimates, ESTIMATES, 'estimate');
   if (loopBits === 0 || estimateBits === 0) throw new RangeError('tarnel lab: a sweep needs a loop and an estimate');
   const vectorsIndex = indexOf(VECTORS, vectors, 'vectors');
-  const address = core._malloc(Math.max(4, list.length * 4));
-  if (address === 0) throw new RangeError('tarnel lab: the WebAssembly module has no memory left');
-  try {
-    core.HEAP32.set(list, address >> 2);
-    return parse(core, core._tarnel_lab_sweep(handle, sequenceNumber(sequence), address,
-      list.length, loopBits, estimateBits, vectorsIndex));
-  } finally {
-    core._free(address);
-  }
+  return withBytes(core, Int32Array.from(list), (address) =>
+    parse(core, core._tarnel_lab_sweep(handle, sequenceNumber(sequence), address, list.length,
+      loopBits, estimateBits, vectorsIndex)));
 }
 
-export function block(core, handle, { frame, block: [col, row] = [], ...rest } = {}) {
-  const answer = parse(core, core._tarnel_lab_block(handle, ...settings(rest), position(frame, 'frame'),
-    position(col, 'block column'), position(row, 'block row')));
+export function block(core, handle, imported, { frame, block: [col, row] = [], ...rest } = {}) {
+  const chosen = settings(rest);
+  const where = [position(frame, 'frame'), position(col, 'block column'), position(row, 'block row')];
+  const answer = withName(core, imported, chosen[0], (name) =>
+    parse(core, core._tarnel_lab_block(handle, ...chosen, ...where, name)));
   if (answer) for (const name of BLOCK_ARRAYS) answer[name] = Int32Array.from(answer[name]);
   return answer;
 }
 
-export function heatmap(core, handle, { frame, of = 'bits', ...rest } = {}) {
-  const answer = parse(core, core._tarnel_lab_heatmap(handle, ...settings(rest), position(frame, 'frame'),
-    indexOf(MAPS, of, 'of')));
+export function heatmap(core, handle, imported, { frame, of = 'bits', ...rest } = {}) {
+  const chosen = settings(rest);
+  const where = [position(frame, 'frame'), indexOf(MAPS, of, 'of')];
+  const answer = withName(core, imported, chosen[0], (name) =>
+    parse(core, core._tarnel_lab_heatmap(handle, ...chosen, ...where, name)));
   if (answer) answer.values = Float64Array.from(answer.values);
   return answer;
 }

@@ -13,6 +13,10 @@
 namespace tarnel {
 namespace {
 
+lab::SequenceLabel labelOf(const char* name) {
+    return name ? lab::SequenceLabel(name) : std::nullopt;
+}
+
 struct CachedRun {
     const Picture* frames = nullptr;
     const MotionField* field = nullptr;
@@ -79,14 +83,15 @@ extern "C" {
 // Every answer is a JSON text, or null (0) when an argument selects nothing: a sequence
 // outside 1...3, a step outside -32768...32767, a loop or estimate outside 0...1 (open,
 // closed; demo, runlevel), vectors outside 0...3 (carried, full, three-step, diamond), a frame
-// outside 1...24, a block outside the sequence's area.
+// outside 1...24, a block outside the sequence's area. `name` is what the element calls the
+// sequence, UTF-8, for the answer's "sequenceName" (0: the clip came without a name).
 
 EMSCRIPTEN_KEEPALIVE const char* tarnel_lab_frames(void* w, int32_t sequence, int32_t step,
-                                                   int32_t loop, int32_t estimate,
-                                                   int32_t vectors) {
+                                                   int32_t loop, int32_t estimate, int32_t vectors,
+                                                   const char* name) {
     const auto settings = settingsOf(step, loop, estimate, vectors);
     const lab::Run* run = settings ? runOf(w, sequence, *settings) : nullptr;
-    return run ? answer(lab::runJson(run->result())) : nullptr;
+    return run ? answer(lab::runJson(run->result(), labelOf(name))) : nullptr;
 }
 
 // `steps` holds `count` steps; loops and estimates are bit sets (1 open, 2 closed; 1 demo, 2
@@ -116,22 +121,24 @@ EMSCRIPTEN_KEEPALIVE const char* tarnel_lab_sweep(void* w, int32_t sequence, con
 
 EMSCRIPTEN_KEEPALIVE const char* tarnel_lab_block(void* w, int32_t sequence, int32_t step,
                                                   int32_t loop, int32_t estimate, int32_t vectors,
-                                                  int32_t frame, int32_t col, int32_t row) {
+                                                  int32_t frame, int32_t col, int32_t row,
+                                                  const char* name) {
     const auto settings = settingsOf(step, loop, estimate, vectors);
     const lab::Run* run = settings ? runOf(w, sequence, *settings) : nullptr;
     if (!run) return nullptr;
     const auto block = lab::inspectBlock(*run, frame, col, row);
-    return block ? answer(lab::blockJson(*block, run->result())) : nullptr;
+    return block ? answer(lab::blockJson(*block, run->result(), labelOf(name))) : nullptr;
 }
 
 // `of`: 0 level bits, 1 SAD, 2 squared error.
 EMSCRIPTEN_KEEPALIVE const char* tarnel_lab_heatmap(void* w, int32_t sequence, int32_t step,
                                                     int32_t loop, int32_t estimate, int32_t vectors,
-                                                    int32_t frame, int32_t of) {
+                                                    int32_t frame, int32_t of, const char* name) {
     const auto settings = settingsOf(step, loop, estimate, vectors);
     if (!settings || frame < 1 || frame >= kFrameCount || of < 0 || of > 2) return nullptr;
     const lab::Run* run = runOf(w, sequence, *settings);
-    return run ? answer(lab::mapJson(*run, frame, static_cast<lab::MapOf>(of))) : nullptr;
+    return run ? answer(lab::mapJson(*run, frame, static_cast<lab::MapOf>(of), labelOf(name)))
+               : nullptr;
 }
 
 }  // extern "C"

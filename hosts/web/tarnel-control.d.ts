@@ -104,7 +104,10 @@ export interface TarnelLabTotals {
 
 export interface TarnelLabRunSettings {
   readonly sequence: 1 | 2 | 3;
-  readonly sequenceName: 'synthetic' | 'claire' | 'basket';
+  /** What was coded: 'synthetic', 'claire' or 'basket', or for a slot this element imported a
+   *  clip into (until restore), the clip's file name: a File's name, or the last part of a
+   *  URL's path ('lesson.y4m'); null for a Blob, which has no name. `sequence` stays the slot. */
+  readonly sequenceName: string | null;
   readonly step: number;
   readonly loop: TarnelLabLoop;
   readonly estimate: TarnelLabEstimate;

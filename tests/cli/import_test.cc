@@ -2,6 +2,7 @@
 // an import uses, the options reach the import, and every error leaves nothing behind.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -149,6 +150,26 @@ TEST_F(Import, LabVerbsRunOnTheImportAsTheControlDoes) {
     EXPECT_EQ(file("a.csv"), file("b.csv"));
     ASSERT_EQ(tarnel({"lab", "frames", "--seq", "2", "--step", "8", "--csv", "c.csv"}), 0);
     EXPECT_NE(file("a.csv"), file("c.csv"));
+}
+
+TEST_F(Import, TheLabsJsonNamesTheClipItCoded) {
+    std::filesystem::create_directory(dir + "/in");
+    write("in/clip.y4m", test::makeY4m(kClip));
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"lab", "frames", "--import", "3=in/clip.y4m", "--seq", "3"},
+         R"({"sequence":3,"sequenceName":"clip.y4m",)"},
+        {{"lab", "block", "--seq", "in/clip.y4m", "--frame", "1", "--block", "2,2"},
+         R"({"sequence":2,"sequenceName":"clip.y4m",)"},
+        {{"lab", "frames", "--seq", "3"}, R"({"sequence":3,"sequenceName":"basket",)"},
+        {{"lab", "block", "--seq", "2", "--frame", "1", "--block", "2,2"},
+         R"({"sequence":2,"sequenceName":"claire",)"},
+    };
+    for (auto [args, start] : cases) {
+        args.insert(args.end(), {"--json", "o.json"});
+        ASSERT_EQ(tarnel(args), 0) << err;
+        EXPECT_EQ(file("o.json").substr(0, std::strlen(start)), start);
+        std::filesystem::remove(dir + "/o.json");
+    }
 }
 
 TEST_F(Import, ALongFileNameLeavesTheSettingsInTheTitle) {

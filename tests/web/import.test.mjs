@@ -153,6 +153,30 @@ describe('importVideo in chromium', () => {
     await page.close();
   });
 
+  test("the lab's answers name the clip as it was given, until restore", async () => {
+    const page = await openPage({ 'my%20clip.y4m': fs.readFileSync(clipPath) });
+    const names = await page.evaluate(async () => {
+      const named = () => [el.labFrames({ sequence: 3 }), el.labBlock({ sequence: 3, frame: 2, block: [1, 1] }),
+        el.labHeatmap({ sequence: 3, frame: 2 })].map((answer) => answer.sequenceName);
+      const bytes = await (await fetch('/clips/my%20clip.y4m')).blob();
+      const seen = {};
+      await el.importVideo('/clips/my%20clip.y4m', { slot: 3 });
+      seen.url = named();
+      await el.importVideo(new File([bytes], 'lesson.y4m'), { slot: 3 });
+      seen.file = named();
+      await el.importVideo(bytes, { slot: 3 });
+      seen.blob = named();
+      el.restore();
+      seen.restored = named();
+      return seen;
+    });
+    assert.deepEqual(names, {
+      url: Array(3).fill('my clip.y4m'), file: Array(3).fill('lesson.y4m'), blob: Array(3).fill(null),
+      restored: Array(3).fill('basket'),
+    });
+    await page.close();
+  });
+
   test("the import worker gives the command line's frames, field and report", async () => {
     const page = await openPage({ 'clip.y4m': fs.readFileSync(clipPath) });
     for (const [slot, search, start] of [[2, 'full', 0.3], [3, 'diamond', 0]]) {

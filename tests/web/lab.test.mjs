@@ -2,10 +2,14 @@
 // in both loops and with both estimates, the same run; and the same sweep, block and map.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
 
-import { loadNodeCore, nativeBin } from './site.mjs';
+import { makeY4m } from './clips.mjs';
+import { loadNodeCore, nativeBin, siteDir } from './site.mjs';
 
 let core;
 let control;
@@ -16,8 +20,8 @@ before(async () => {
 after(() => control.destroy());
 
 // What `tarnel lab ARGS --json -` (or --csv -) writes.
-function native(args) {
-  const run = spawnSync(path.join(nativeBin, 'tarnel'), ['lab', ...args], { encoding: 'utf8' });
+function native(args, cwd = undefined) {
+  const run = spawnSync(path.join(nativeBin, 'tarnel'), ['lab', ...args], { cwd, encoding: 'utf8' });
   assert.equal(run.status, 0, run.stderr);
   return run.stdout;
 }
@@ -121,6 +125,36 @@ describe('module lab', () => {
       assert.throws(() => control.labHeatmap({ sequence: 2, frame }), RangeError);
     }
     assert.throws(() => control.labBlock({ sequence: 2, frame: 3 }), RangeError);
+  });
+
+  test("a clip imported into a slot is named by its file, as on the command line, until restore", async () => {
+    const { CoreImport } = await import(pathToFileURL(path.join(siteDir, 'core_import.js')));
+    const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnel-lab-'));
+    const other = new core.CoreControl(core.instance);
+    const pending = new CoreImport(core.instance, 3);
+    try {
+      const clip = makeY4m({ width: 200, height: 150, frames: 30 });
+      fs.writeFileSync(path.join(work, 'pan.y4m'), clip);
+      pending.setSearch('full');
+      pending.readY4m(clip, 0);
+      for (let f = 1; f <= 24; f++) pending.search(f);
+      other.importSequence(pending, 'pan.y4m');
+      const imported = ['--import', '3=pan.y4m', '--seq', '3'];
+      const frames = other.labFrames({ sequence: 3, step: 6 });
+      assert.equal(frames.sequenceName, 'pan.y4m');
+      assert.deepEqual(frames, JSON.parse(native(['frames', ...imported, '--step', '6', '--json', '-'], work)));
+      const block = other.labBlock({ sequence: 3, frame: 4, block: [3, 2] });
+      assert.deepEqual(plain(block), JSON.parse(native(['block', ...imported, '--frame', '4', '--block', '3,2',
+        '--json', '-'], work)));
+      assert.equal(other.labHeatmap({ sequence: 3, frame: 4 }).sequenceName, 'pan.y4m');
+      assert.equal(other.labFrames({ sequence: 2 }).sequenceName, 'claire');
+      other.restore();
+      assert.equal(other.labFrames({ sequence: 3 }).sequenceName, 'basket');
+    } finally {
+      pending.end();
+      other.destroy();
+      fs.rmSync(work, { recursive: true, force: true });
+    }
   });
 
   test('the defaults are the control: mode 9 labels are the run totals', () => {

@@ -17,7 +17,7 @@ export class CoreImport {
   constructor(core, slot) {
     this.#slot = IMPORT_SLOTS[slot];
     if (!this.#slot) throw new RangeError(`the slot must be 2 (CIF, claire) or 3 (QCIF, basket), not ${slot}`);
-    this.#number = slot;
+    this.#number = Number(slot);  // "2" names slot 2 too, as the layout lookup takes it
     this.#core = core;
     this.#address = core._tarnel_import_begin(slot);
   }

@@ -162,7 +162,7 @@ describe('importVideo in chromium', () => {
       const seen = {};
       await el.importVideo('/clips/my%20clip.y4m', { slot: 3 });
       seen.url = named();
-      await el.importVideo(new File([bytes], 'lesson.y4m'), { slot: 3 });
+      await el.importVideo(new File([bytes], 'lesson.y4m'), { slot: '3' });  // as a select's value
       seen.file = named();
       await el.importVideo(bytes, { slot: 3 });
       seen.blob = named();

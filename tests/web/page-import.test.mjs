@@ -95,6 +95,17 @@ describe('your own video on the page', () => {
     await page.waitForFunction(() => /^Cancelled/.test(document.getElementById('import-status').textContent), null, { timeout: 30000 });
     assert.equal(await optionText(page, '2'), '2: claire (352×288)');
     assert.equal(await page.isDisabled('#import-cancel'), true);
+
+    // "Carried sequences again" during an import cancels it: the import does not take the slot
+    // after the carried sequences came back.
+    await page.evaluate(() => {
+      document.getElementById('import').click();
+      document.getElementById('restore').click();
+    });
+    await page.waitForFunction(() => /^Imported|^Not imported|^Cancelled/.test(document.getElementById('import-status').textContent),
+      null, { timeout: 30000 });
+    assert.equal(await page.textContent('#import-status'), 'Cancelled. Both views have the carried sequences again.');
+    assert.equal(await optionText(page, '2'), '2: claire (352×288)');
     await page.close();
   });
 

@@ -116,6 +116,12 @@ export function wireImportPanel({ elements, imported, restored, busy, log, annou
   $('import-cancel').addEventListener('click', () => running?.abort());
   $('restore').addEventListener('click', () => {
     if (held) return;
+    // During an import this is its cancel: an import left running would take the slot after
+    // the carried sequences came back. Its end restores them and says so.
+    if (running) {
+      running.abort();
+      return;
+    }
     restore();
     tell('Both views have the carried sequences again.');
   });

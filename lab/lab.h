@@ -52,9 +52,9 @@ struct Sequence {
 };
 // Sequence 1..3 of a bank; nullopt for any other number.
 std::optional<Sequence> bankSequence(FrameBank& bank, int number);
-// A sequence number from "1".."3" or "synthetic", "claire", "basket".
+// A sequence number from "1".."3" or its carried name (sequenceName: "synthetic", "claire",
+// "basket").
 std::optional<int> parseSequence(const std::string& text);
-const char* sequenceName(int number);
 
 // The field of the sequence's 25 source frames searched by `method` under its field's rules;
 // frame 0 zero.

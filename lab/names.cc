@@ -1,13 +1,8 @@
 // The names the lab's settings and sequences go by, and the sequences of a bank.
-#include <cstring>
 
 #include "lab/lab.h"
 
 namespace tarnel::lab {
-
-namespace {
-constexpr const char* kSequenceNames[] = {"synthetic", "claire", "basket"};
-}  // namespace
 
 const char* loopName(Loop loop) {
     return loop == Loop::open ? "open" : "closed";
@@ -56,13 +51,8 @@ std::optional<Vectors> parseVectors(const std::string& text) {
 
 std::optional<int> parseSequence(const std::string& text) {
     for (int n = kSyntheticSequence; n <= kQcifSequence; ++n)
-        if (text == std::to_string(n) || text == kSequenceNames[n - 1]) return n;
+        if (text == std::to_string(n) || text == sequenceName(n)) return n;
     return std::nullopt;
-}
-
-const char* sequenceName(int number) {
-    return number >= kSyntheticSequence && number <= kQcifSequence ? kSequenceNames[number - 1]
-                                                                   : "";
 }
 
 const char* mapOfName(MapOf of) {

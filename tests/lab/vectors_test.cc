@@ -36,7 +36,7 @@ void expectSameRun(const lab::RunResult& a, const lab::RunResult& b) {
 
 TEST(LabVectors, FullSearchGivesTheCarriedFieldsAndTheirResults) {
     for (int number : {kCifSequence, kQcifSequence}) {
-        SCOPED_TRACE(lab::sequenceName(number));
+        SCOPED_TRACE(sequenceName(number));
         const lab::Sequence s = sequenceOf(number);
         const auto searched = lab::searchField(s, SearchMethod::full);
         EXPECT_EQ(std::memcmp(searched.get(), s.field, sizeof(MotionField)), 0);
@@ -86,7 +86,7 @@ TEST(LabVectors, SearchedFieldsKeepTheRulesAndAreWhatTheRunCodes) {
         const auto full = lab::searchField(s, SearchMethod::full);
         for (const auto& [vectors, method] : methods) {
             SCOPED_TRACE(::testing::Message()
-                         << lab::sequenceName(number) << " " << lab::vectorsName(vectors));
+                         << sequenceName(number) << " " << lab::vectorsName(vectors));
             const auto field = lab::searchField(s, method);
             std::string error;
             EXPECT_TRUE(checkSequenceField(number, *field, error)) << error;
@@ -118,7 +118,7 @@ TEST(LabVectors, FullSearchNeverLeavesABlockWithMoreSad) {
         const lab::Run full(s, {8, lab::Loop::open, {}, lab::Vectors::full});
         for (lab::Vectors pattern : {lab::Vectors::threeStep, lab::Vectors::diamond}) {
             SCOPED_TRACE(::testing::Message()
-                         << lab::sequenceName(number) << " " << lab::vectorsName(pattern));
+                         << sequenceName(number) << " " << lab::vectorsName(pattern));
             const lab::Run run(s, {8, lab::Loop::open, {}, pattern});
             for (int f = 1; f < kFrameCount; ++f) {
                 const std::vector<int32_t>& a = full.maps(f).sad;

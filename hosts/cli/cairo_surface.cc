@@ -33,22 +33,22 @@ std::string latin1ToUtf8(std::string_view text) {
     return out;
 }
 
-void drawTextBox(cairo_t* cr, double x, double y, std::string_view latin1, Rgb colour,
+void drawTextBox(cairo_t* cr, double x, double y, std::string_view utf8, Rgb colour,
                  Rgb background) {
-    if (latin1.empty()) return;
-    std::string utf8 = latin1ToUtf8(latin1);
+    if (utf8.empty()) return;
+    const std::string text(utf8);  // Cairo takes a terminated string
     useFont(cr, kFontSize);
     cairo_font_extents_t font;
     cairo_font_extents(cr, &font);
     cairo_text_extents_t extents;
-    cairo_text_extents(cr, utf8.c_str(), &extents);
+    cairo_text_extents(cr, text.c_str(), &extents);
     // The box covers whole pixels: the advance of the text by the font's line height.
     cairo_rectangle(cr, x, y, std::ceil(extents.x_advance), std::ceil(font.ascent + font.descent));
     setColour(cr, background);
     cairo_fill(cr);
     cairo_move_to(cr, x, y + std::round(font.ascent));
     setColour(cr, colour);
-    cairo_show_text(cr, utf8.c_str());
+    cairo_show_text(cr, text.c_str());
 }
 
 void copyScreenImage(const uint8_t* pixels, cairo_surface_t* target, int x, int y) {
@@ -81,7 +81,7 @@ CairoSurface::~CairoSurface() {
 }
 
 void CairoSurface::drawText(int32_t x, int32_t y, std::string_view text) {
-    drawTextBox(cr_, x, y, text, text_, background_);
+    drawTextBox(cr_, x, y, latin1ToUtf8(text), text_, background_);
 }
 
 void CairoSurface::drawTextInRect(std::string_view text, const Rect& rect) {
@@ -89,7 +89,7 @@ void CairoSurface::drawTextInRect(std::string_view text, const Rect& rect) {
     cairo_save(cr_);
     cairo_rectangle(cr_, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
     cairo_clip(cr_);
-    drawTextBox(cr_, rect.left, rect.top, text, text_, background_);
+    drawTextBox(cr_, rect.left, rect.top, latin1ToUtf8(text), text_, background_);
     cairo_restore(cr_);
 }
 

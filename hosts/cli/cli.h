@@ -201,15 +201,17 @@ private:
     Rgb background_{255, 255, 255};
 };
 
-// Text the control hands over (8-bit, Latin-1) as Cairo wants it (UTF-8).
+// Text the control hands over (8-bit, Latin-1) as the host's text (UTF-8), converted where
+// it joins the host's own.
 std::string latin1ToUtf8(std::string_view text);
 
 // The host's font: DejaVu Sans at `size` px.
 void useFont(cairo_t* cr, double size);
 
 // Fills the text's opaque box in `background`, then draws it in `colour` with its top-left
-// at (x, y), in the host's font.
-void drawTextBox(cairo_t* cr, double x, double y, std::string_view latin1, Rgb colour,
+// at (x, y), in the host's font. `utf8` must be well-formed (Cairo draws nothing more after
+// text that is not).
+void drawTextBox(cairo_t* cr, double x, double y, std::string_view utf8, Rgb colour,
                  Rgb background);
 
 // A B, G, R, 0 screen image copied into an RGB24 Cairo surface (any stride).
@@ -295,6 +297,10 @@ std::string callWarning(const Call& call, const CtarnelCtrl& control);
 // `text` as one printable line: control characters shown as \n, \r, \t, \0 or \xHH, and so
 // is each byte that is no part of a well-formed UTF-8 character.
 std::string escapeControls(std::string_view text);
+// Appends how `text`'s first character shows in such a line to `out`: a well-formed UTF-8
+// character as it is, a control or a byte of no such character escaped. Returns the bytes of
+// `text` it took, 1 ... 4 (0 for empty text).
+size_t appendShown(std::string& out, std::string_view text);
 // "tarnel: MESSAGE" on standard error, as one line.
 void printError(std::string_view message);
 // printError(message); returns 2, the exit code of a bad call, option or file.
@@ -313,11 +319,12 @@ public:
 int64_t niceStep(int64_t rough);
 // How far `text` advances in the current font.
 double textWidth(cairo_t* cr, const std::string& text);
-// A title of the host's own as the 8-bit text the drawing takes (the title is UTF-8, as the
-// command line gives a clip's file name, and is converted as a call's text is), at most
-// `width` px wide in the host's font: when it is wider, the middle of `name` (the clip's name
-// within it, which has no bound) gives way to "...", so that what it says of the settings
-// stays whole; where even that is too wide, the title's end does.
+// A title of the host's own as it is drawn, at most `width` px wide in the host's font. The
+// title and `name` (the clip's name within it, which has no bound) are UTF-8 as the system
+// gives a file name; bytes of no well-formed character and controls are shown as messages
+// show them (\xHH, \n). When the title is wider, the middle of the name gives way to "...",
+// so that what it says of the settings stays whole; where even that is too wide, the
+// title's end does. Cuts fall between characters, never within one or within an escape.
 std::string fitTitle(cairo_t* cr, const std::string& title, const std::string& name, double width);
 
 // ---- Lab ------------------------------------------------------------------------------------

@@ -52,7 +52,7 @@ cairo_surface_t* drawSheet(const SheetInput& input) {
         const char* label = input.bank->frameLabels[i];
         std::string caption = std::to_string(i);
         if (input.labels && label[0])
-            caption += ": " + std::string(label, strnlen(label, kLabelBytes));
+            caption += ": " + latin1ToUtf8({label, strnlen(label, kLabelBytes)});
         drawTextBox(cr, x, y + kThumbHeight + 2, caption, kInk, kPaper);
     }
     cairo_surface_destroy(frame);

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "hosts/cli/cli.h"
+#include "tests/cli/png.h"
 #include "tests/cli/program.h"
 #include "tests/import/clips.h"
 
@@ -181,6 +182,48 @@ TEST_F(Import, ALongFileNameLeavesTheSettingsInTheTitle) {
     ASSERT_EQ(tarnel({"lab", "sweep", "--seq", name, "--steps", "6", "--vectors", "diamond"}), 0)
         << err;
     EXPECT_EQ(out.substr(0, out.find('\n')), name + ", vectors by diamond search");
+}
+
+// A clip named in Greek or Cyrillic is named so in the pictures: the sheet's title is drawn
+// as that name is, and the lab's charts are written with it.
+TEST_F(Import, AClipsNameInAnyScriptIsDrawnInTheTitles) {
+    const test::ClipSpec small{.width = 64, .height = 48, .frames = 25};
+    for (const std::string name : {"Λέσχη.y4m", "урок.y4m"}) {
+        write(name, test::makeY4m(small));
+        ASSERT_EQ(tarnel({"run", "--import", "2=" + name, "dalSetSeq 2 0", "--sheet", "s.png"}), 0)
+            << err;
+        const Png sheet(dir + "/s.png");
+        ASSERT_TRUE(sheet.ok()) << name;
+        // The title as drawn from its UTF-8 text, on the sheet's white paper above the frames.
+        constexpr int kTitleX = 8, kTitleY = 8, kTitleBottom = 28;
+        cairo_surface_t* expected =
+            cairo_image_surface_create(CAIRO_FORMAT_RGB24, sheet.width(), kTitleBottom);
+        cairo_t* cr = cairo_create(expected);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        drawTextBox(cr, kTitleX, kTitleY, "display buffer 0 - " + name, kInk, kPaper);
+        cairo_destroy(cr);
+        cairo_surface_flush(expected);
+        int differing = 0, inked = 0;
+        for (int y = 0; y < kTitleBottom; ++y) {
+            const auto* row =
+                reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(expected) +
+                                                  y * cairo_image_surface_get_stride(expected));
+            for (int x = 0; x < sheet.width(); ++x) {
+                const Rgb p = sheet.at(x, y);
+                const uint32_t got = uint32_t{p.r} << 16 | uint32_t{p.g} << 8 | p.b;
+                differing += got != (row[x] & 0xFFFFFF);
+                inked += got != 0xFFFFFF;
+            }
+        }
+        cairo_surface_destroy(expected);
+        EXPECT_EQ(differing, 0) << name;
+        EXPECT_GT(inked, 100) << name;
+
+        ASSERT_EQ(tarnel({"lab", "frames", "--seq", name, "--png", "f.png"}), 0) << err;
+        EXPECT_TRUE(Png(dir + "/f.png").ok()) << name;
+        EXPECT_EQ(out.substr(0, out.find(',')), name);
+    }
 }
 
 TEST_F(Import, ErrorsGiveOneLineAndWriteNothing) {

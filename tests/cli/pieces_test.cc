@@ -228,11 +228,11 @@ TEST(ChartTitle, AClipsNameIsShownAsGivenAndGivesWayToFit) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 8, 8);
     cairo_t* cr = cairo_create(surface);
     useFont(cr, kFontSize);
-    auto width = [&](const std::string& latin1) { return textWidth(cr, latin1ToUtf8(latin1)); };
+    auto width = [&](const std::string& utf8) { return textWidth(cr, utf8); };
 
-    // The command line's UTF-8 becomes the drawing's 8-bit text: one character, not two.
+    // A file name's UTF-8 is drawn as it is.
     EXPECT_EQ(fitTitle(cr, "stream, le\xC3\xA7on.y4m, step 8", "le\xC3\xA7on.y4m", 1000),
-              "stream, le\xE7on.y4m, step 8");
+              "stream, le\xC3\xA7on.y4m, step 8");
 
     const std::string name = "a-clip-whose-name-runs-on-and-on-for-a-whole-lesson.y4m";
     const std::string head = "bits per frame - stream, ", tail = ", step 8, closed loop";
@@ -254,6 +254,91 @@ TEST(ChartTitle, AClipsNameIsShownAsGivenAndGivesWayToFit) {
     // A title that fits is left as it is.
     EXPECT_EQ(fitTitle(cr, head + name + tail, name, width(head + name + tail)),
               head + name + tail);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+}
+
+// Whether `text` is whole UTF-8 characters, each as it shows in a message.
+bool showsAsItIs(const std::string& text) {
+    return escapeControls(text) == text;
+}
+
+// Greek and Cyrillic names stay themselves in a title, and a long one gives way between its
+// characters.
+TEST(ChartTitle, ANameInAnyScriptIsShownAndCutBetweenCharacters) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 8, 8);
+    cairo_t* cr = cairo_create(surface);
+    useFont(cr, kFontSize);
+    const std::string head = "bits per frame - stream, ", tail = ", step 8, closed loop";
+    for (const std::string word : {"Λέσχη", "урок", "Ωραίο_Ένα"}) {
+        const std::string file = word + ".y4m";
+        const SequenceNames names({{2, "clips/" + file}});
+        const std::string title = describe({kModeStream, 2, 8}, names);
+        EXPECT_EQ(title, "stream, " + file + ", step 8");
+        EXPECT_EQ(fitTitle(cr, title, names.of(2), 1000), title);
+
+        std::string name;
+        for (int i = 0; i < 12; ++i) name += word;
+        name += ".y4m";
+        const std::string whole = head + name + tail;
+        for (const double room :
+             {textWidth(cr, head + word + tail) + 20, textWidth(cr, whole) / 2}) {
+            const std::string fitted = fitTitle(cr, whole, name, room);
+            EXPECT_LE(textWidth(cr, fitted), room) << fitted;
+            ASSERT_TRUE(showsAsItIs(fitted)) << fitted;
+            ASSERT_TRUE(fitted.starts_with(head) && fitted.ends_with(tail)) << fitted;
+            const std::string kept =
+                fitted.substr(head.size(), fitted.size() - head.size() - tail.size());
+            const size_t dots = kept.find("...");
+            ASSERT_NE(dots, std::string::npos) << fitted;
+            // The name's two ends, each whole characters of it.
+            EXPECT_TRUE(name.starts_with(kept.substr(0, dots))) << fitted;
+            EXPECT_TRUE(name.ends_with(kept.substr(dots + 3))) << fitted;
+            EXPECT_GT(dots, 0u) << fitted;
+        }
+        // Narrower than the settings alone: the title's end goes, a character at a time.
+        const double narrow = textWidth(cr, head + "..." + tail) - 1;
+        const std::string cut = fitTitle(cr, whole, name, narrow);
+        EXPECT_LE(textWidth(cr, cut), narrow) << cut;
+        ASSERT_TRUE(cut.ends_with("...")) << cut;
+        EXPECT_TRUE(showsAsItIs(cut)) << cut;
+        EXPECT_TRUE(whole.starts_with(cut.substr(0, cut.size() - 3))) << cut;
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+}
+
+// Bytes of no character, and controls, show as they do in messages, and a cut keeps each
+// such escape whole.
+TEST(ChartTitle, BytesOfNoCharacterAreShownEscaped) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 8, 8);
+    cairo_t* cr = cairo_create(surface);
+    useFont(cr, kFontSize);
+    const std::pair<std::string, std::string> cases[] = {
+        {"bad\xFF.y4m", "bad\\xFF.y4m"},
+        {"\xCE\xBB\xCE.y4m", "\xCE\xBB\\xCE.y4m"},    // a character cut short
+        {"\xC0\xAF.y4m", "\\xC0\\xAF.y4m"},           // an overlong '/'
+        {"\xED\xA0\x80.y4m", "\\xED\\xA0\\x80.y4m"},  // a surrogate
+        {"two\nlines\t.y4m", "two\\nlines\\t.y4m"},
+        {"c1\xC2\x85.y4m", "c1\\xC2\\x85.y4m"},  // a C1 control
+    };
+    for (const auto& [file, shown] : cases) {
+        const SequenceNames names({{3, file}});
+        const std::string title = describe({kModeMv, 3, 8}, names);
+        EXPECT_EQ(fitTitle(cr, title, names.of(3), 1000), "mv, " + shown) << shown;
+    }
+    // A long name of such bytes is cut between escapes.
+    const std::string name(200, '\xFF');
+    const std::string fitted = fitTitle(cr, "mv, " + name, name, 400);
+    EXPECT_LE(textWidth(cr, fitted), 400);
+    ASSERT_TRUE(fitted.starts_with("mv, \\xFF")) << fitted;
+    const std::string kept = fitted.substr(4);
+    const size_t dots = kept.find("...");
+    ASSERT_NE(dots, std::string::npos) << fitted;
+    for (const std::string part : {kept.substr(0, dots), kept.substr(dots + 3)}) {
+        ASSERT_EQ(part.size() % 4, 0u) << fitted;
+        for (size_t i = 0; i < part.size(); i += 4) EXPECT_EQ(part.substr(i, 4), "\\xFF") << fitted;
+    }
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
 }

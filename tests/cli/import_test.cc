@@ -187,7 +187,7 @@ TEST_F(Import, ALongFileNameLeavesTheSettingsInTheTitle) {
 // A clip named in Greek or Cyrillic is named so in the pictures: the sheet's title is drawn
 // as that name is, and the lab's charts are written with it.
 TEST_F(Import, AClipsNameInAnyScriptIsDrawnInTheTitles) {
-    const test::ClipSpec small{.width = 64, .height = 48, .frames = 25};
+    const test::ClipSpec small{.width = 64, .height = 48, .frames = 50};
     for (const std::string name : {"Λέσχη.y4m", "урок.y4m"}) {
         write(name, test::makeY4m(small));
         ASSERT_EQ(tarnel({"run", "--import", "2=" + name, "dalSetSeq 2 0", "--sheet", "s.png"}), 0)
@@ -220,9 +220,10 @@ TEST_F(Import, AClipsNameInAnyScriptIsDrawnInTheTitles) {
         EXPECT_EQ(differing, 0) << name;
         EXPECT_GT(inked, 100) << name;
 
-        ASSERT_EQ(tarnel({"lab", "frames", "--seq", name, "--png", "f.png"}), 0) << err;
+        ASSERT_EQ(tarnel({"lab", "frames", "--seq", name, "--plot", "f.png"}), 0) << err;
         EXPECT_TRUE(Png(dir + "/f.png").ok()) << name;
-        EXPECT_EQ(out.substr(0, out.find(',')), name);
+        ASSERT_EQ(tarnel({"lab", "frames", "--seq", name}), 0) << err;
+        EXPECT_EQ(out.substr(0, out.find('\n')), name + ", step 8, open loop, demo estimate");
     }
 }
 

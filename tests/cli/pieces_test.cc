@@ -224,6 +224,28 @@ TEST(CairoSurface, TextOnOpaqueBoxAndClippedToItsRectangle) {
     EXPECT_GT(inked, 20);
 }
 
+// The control's 8-bit text is Latin-1: each byte is drawn as the character it stands for, as
+// the host's UTF-8 draws it.
+TEST(CairoSurface, TheControlsLatin1IsDrawnAsItsCharacters) {
+    CairoSurface control;
+    control.drawText(4, 4, "caf\xE9 \xD7 \xBD");
+    cairo_surface_t* host =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, kCanvasWidth, kCanvasHeight);
+    cairo_t* cr = cairo_create(host);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    drawTextBox(cr, 4, 4, "caf\xC3\xA9 \xC3\x97 \xC2\xBD", Rgb{0, 0, 0}, Rgb{255, 255, 255});
+    cairo_destroy(cr);
+    int inked = 0;
+    for (int y = 0; y < 24; y++)
+        for (int x = 0; x < 80; x++) {
+            EXPECT_EQ(pixel(control.surface(), x, y), pixel(host, x, y)) << x << "," << y;
+            inked += pixel(host, x, y) != 0xFFFFFF;
+        }
+    EXPECT_GT(inked, 40);
+    cairo_surface_destroy(host);
+}
+
 TEST(ChartTitle, AClipsNameIsShownAsGivenAndGivesWayToFit) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 8, 8);
     cairo_t* cr = cairo_create(surface);
@@ -335,7 +357,7 @@ TEST(ChartTitle, BytesOfNoCharacterAreShownEscaped) {
     const std::string kept = fitted.substr(4);
     const size_t dots = kept.find("...");
     ASSERT_NE(dots, std::string::npos) << fitted;
-    for (const std::string part : {kept.substr(0, dots), kept.substr(dots + 3)}) {
+    for (const std::string& part : {kept.substr(0, dots), kept.substr(dots + 3)}) {
         ASSERT_EQ(part.size() % 4, 0u) << fitted;
         for (size_t i = 0; i < part.size(); i += 4) EXPECT_EQ(part.substr(i, 4), "\\xFF") << fitted;
     }

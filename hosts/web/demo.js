@@ -8,6 +8,7 @@ import { drawDifference } from './page/difference.js';
 import { savePng, saveText, toCsv } from './page/export.js';
 import { MODES, SEQUENCES, modeOf } from './page/modes.js';
 import { wireImportPanel } from './page/import-panel.js';
+import { holdFocus } from './page/busy-focus.js';
 import { Inspector } from './page/inspect-panel.js';
 import { RD_STEPS, curveName, curvesOf, drawRdChart, sweepSteps } from './page/rd-chart.js';
 import { describeReading } from './page/reading.js';
@@ -521,10 +522,12 @@ $('rd-run').addEventListener('click', async () => {
   // The sweep keeps the name its sequence had: an import may rename the slot later.
   const name = sequenceName(sequence);
   sweeping = true;
-  showSweepButton();
-  holdImports(`Import and “Carried sequences again” wait until the sweep of ${name} has ended.`);
   $('rd-progress').hidden = false;
   $('rd-progress').value = 0;
+  // The sweep has no cancel: its progress bar, beside the button, holds the focus meanwhile.
+  const releaseFocus = holdFocus($('rd-run'), $('rd-progress'));
+  showSweepButton();
+  holdImports(`Import and “Carried sequences again” wait until the sweep of ${name} has ended.`);
   announce(`Sweeping steps ${RD_STEPS[0]}–${RD_STEPS.at(-1)} on ${name}…`);
   let runs;
   try {
@@ -538,10 +541,11 @@ $('rd-run').addEventListener('click', async () => {
       },
     });
   } finally {
-    // A sweep that throws must not hold the imports for good.
-    $('rd-progress').hidden = true;
+    // A sweep that throws must not hold the imports for good, nor the focus on a hidden bar.
     sweeping = false;
     showSweepButton();
+    releaseFocus();
+    $('rd-progress').hidden = true;
     holdImports(null);
   }
   sweep = { sequence, name, runs };

@@ -1,6 +1,8 @@
 // "Your own video": a file picker and a drop zone, the slot, start and search, a progress bar
 // and a cancel button. A clip goes into both controls, so that both views code it; either
 // fails or is cancelled, and both get the carried sequences back.
+import { holdFocus } from './busy-focus.js';
+
 const SLOT_SIZES = Object.freeze({ 2: '352×288, 15 fps', 3: '176×144, 30 fps' });
 
 const $ = (id) => document.getElementById(id);
@@ -9,7 +11,8 @@ const $ = (id) => document.getElementById(id);
 // sequence list now holds; `busy(name)` is told the file name when an import starts and null
 // once it has ended, either way; `log(element, text)` shows a call before it is made;
 // `announce(text)` reads out the start and the end of an import (the panel's own line also
-// shows its progress, too often to be read out). Returns `hold(reason)`: while `reason` is a
+// shows its progress, too often to be read out). While an import runs, the keyboard focus is
+// on its Cancel, not on the disabled Import (see busy-focus.js). Returns `hold(reason)`: while `reason` is a
 // text, nothing here changes the sequences and the panel says why; `hold(null)` lets it go on.
 export function wireImportPanel({ elements, imported, restored, busy, log, announce }) {
   const restore = () => {
@@ -55,8 +58,9 @@ export function wireImportPanel({ elements, imported, restored, busy, log, annou
     const slot = Number($('import-slot').value);
     const options = { slot, start: Number($('import-start').value) || 0, search: $('import-search').value };
     running = new AbortController();
-    showButtons();
     $('import-cancel').disabled = false;
+    const releaseFocus = holdFocus($('import'), $('import-cancel'));
+    showButtons();
     busy(clip.name);
     const fraction = elements.map(() => 0);
     const listeners = elements.map((element, i) => {
@@ -92,6 +96,7 @@ export function wireImportPanel({ elements, imported, restored, busy, log, annou
       running = null;
       showProgress(null);
       showButtons();
+      releaseFocus();
       $('import-cancel').disabled = true;
       busy(null);
     }

@@ -5,20 +5,12 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import { makeY4m } from './clips.mjs';
-import { browserSession } from './site.mjs';
+import { browserSession, openDemoPage } from './site.mjs';
 
 const session = browserSession();
 const CLIP = { name: 'pan.y4m', mimeType: 'application/octet-stream', buffer: Buffer.from(makeY4m({ width: 200, height: 150, frames: 40 })) };
 
-async function openDemo() {
-  const page = await session.browser.newPage();
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
-  await page.goto(session.site.url);
-  await page.evaluate(() => Promise.all([0, 1].map((b) => document.getElementById(`control-${b}`).ready)));
-  await page.waitForFunction(() => [0, 1].every((b) => !document.getElementById(`control-${b}`).playing));
-  return { page, errors };
-}
+const openDemo = () => openDemoPage(session);
 
 const optionText = (page, value) => page.locator(`#sequence option[value="${value}"]`).textContent();
 

@@ -47,3 +47,15 @@ export function browserSession() {
   });
   return session;
 }
+
+// The demonstration page of `session`'s site in a new page, once both controls are ready and
+// have played their title screens; `errors` collects the page's uncaught errors.
+export async function openDemoPage(session) {
+  const page = await session.browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(session.site.url);
+  await page.evaluate(() => Promise.all([0, 1].map((b) => document.getElementById(`control-${b}`).ready)));
+  await page.waitForFunction(() => [0, 1].every((b) => !document.getElementById(`control-${b}`).playing));
+  return { page, errors };
+}

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import { makeY4m } from './clips.mjs';
-import { browserSession, openDemoPage } from './site.mjs';
+import { browserSession, openDemoPage, seriousViolations } from './site.mjs';
 
 const session = browserSession();
 const CLIP = { name: 'pan.y4m', mimeType: 'application/octet-stream', buffer: Buffer.from(makeY4m({ width: 200, height: 150, frames: 40 })) };
@@ -16,7 +16,7 @@ const IMPORT_ENDED = /^(Imported|Not imported|Cancelled)/;
 // busy buttons were disabled as it said it (`said`), and of every time the focus left an
 // element for nowhere (`dropped`).
 async function openDemo() {
-  const { page, errors } = await openDemoPage(session);
+  const { page, errors } = await openDemoPage(session, { bypassCSP: true });
   await page.evaluate(() => {
     const status = document.getElementById('status');
     const where = () => document.activeElement?.id || document.activeElement?.tagName || null;
@@ -58,12 +58,16 @@ describe('the keyboard focus while a button works', () => {
   });
 
   // `keys` are pressed one after another from Import; `end` is what the status line says last,
-  // and `after` where the focus is as it says it and from then on.
+  // and `after` where the focus is as it says it and from then on. With `audit`, axe-core looks
+  // at the page while the import is under way.
   const STARTED = { text: 'Importing pan.y4m into slot 3…', focus: 'import-cancel', disabled: ['rd-run', 'import'] };
   const CANCELLED = 'Cancelled. Both views have the carried sequences again.';
   const IMPORTS = [
     { name: 'Enter on Import, then Enter on its Cancel', keys: ['Enter', 'Enter'], end: CANCELLED, after: 'import' },
-    { name: 'Space on Import, and the import completes', keys: ['Space'], end: /^Imported pan\.y4m as sequence 3 /, after: 'import' },
+    {
+      name: 'Space on Import, and the import completes', keys: ['Space'], end: /^Imported pan\.y4m as sequence 3 /,
+      after: 'import', audit: true,
+    },
     {
       name: 'Enter on Import, then Tab on to "Carried sequences again" and Enter there', keys: ['Enter', 'Tab', 'Enter'],
       end: CANCELLED, after: 'restore',
@@ -86,6 +90,7 @@ describe('the keyboard focus while a button works', () => {
       });
       await page.focus('#import');
       for (const key of c.keys) await page.keyboard.press(key);
+      if (c.audit) assert.deepEqual(await seriousViolations(page), []);
       await page.evaluate(() => window.openGate());
       await page.waitForFunction((ended) => new RegExp(ended).test(document.getElementById('import-status').textContent),
         IMPORT_ENDED.source, { timeout: 60000 });

@@ -2,10 +2,9 @@
 // keyboard, checking what it says against the control's own numbers and pixels.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import path from 'node:path';
 import { describe, test } from 'node:test';
 
-import { browserSession, repo } from './site.mjs';
+import { browserSession, seriousViolations } from './site.mjs';
 
 const session = browserSession();
 const STRICT_POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
@@ -718,13 +717,7 @@ describe('the page for every reader', () => {
     await page.click('#rd-run');
     await page.waitForFunction(() => !document.getElementById('rd-run').disabled, null, { timeout: 20000 });
     await page.fill('#command', 'buffout[0] strem seq[2],8');
-    await page.addScriptTag({ path: path.join(repo, 'node_modules/axe-core/axe.min.js') });
-    const violations = await page.evaluate(async () => {
-      const result = await window.axe.run(document);
-      return result.violations.map((v) => ({ id: v.id, impact: v.impact, nodes: v.nodes.map((n) => n.target.join(' ')) }));
-    });
-    const serious = violations.filter((v) => v.impact === 'serious' || v.impact === 'critical');
-    assert.deepEqual(serious, []);
+    assert.deepEqual(await seriousViolations(page), []);
     await page.close();
   });
 });

@@ -50,12 +50,24 @@ export function browserSession() {
 
 // The demonstration page of `session`'s site in a new page, once both controls are ready and
 // have played their title screens; `errors` collects the page's uncaught errors.
-export async function openDemoPage(session) {
-  const page = await session.browser.newPage();
+// `bypassCSP` lets a test add scripts of its own (axe-core).
+export async function openDemoPage(session, { bypassCSP = false } = {}) {
+  const page = await session.browser.newPage({ bypassCSP });
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   await page.goto(session.site.url);
   await page.evaluate(() => Promise.all([0, 1].map((b) => document.getElementById(`control-${b}`).ready)));
   await page.waitForFunction(() => [0, 1].every((b) => !document.getElementById(`control-${b}`).playing));
   return { page, errors };
+}
+
+// The serious and critical violations axe-core finds on `page` as it is now, each as its rule,
+// its impact and the elements it names. The page must let the test add scripts (bypassCSP).
+export async function seriousViolations(page) {
+  await page.addScriptTag({ path: path.join(repo, 'node_modules/axe-core/axe.min.js') });
+  const violations = await page.evaluate(async () => {
+    const result = await window.axe.run(document);
+    return result.violations.map((v) => ({ id: v.id, impact: v.impact, nodes: v.nodes.map((n) => n.target.join(' ')) }));
+  });
+  return violations.filter((v) => v.impact === 'serious' || v.impact === 'critical');
 }

@@ -251,8 +251,12 @@ void appendTrace(std::string& trace, int paint, const RecordingSurface& recordin
 class SequenceNames {
 public:
     explicit SequenceNames(const std::vector<ImportRequest>& imports = {});
-    // "claire", "clip.mp4", or "sequence 7" for a number that selects none.
+    // "claire", "clip.mp4", or "sequence 7" for a number that selects none: a file's name as
+    // the system gave its bytes (the titles shorten and show it themselves).
     std::string of(int sequence) const;
+    // of(), as the text and JSON outputs carry it: one printable line of well-formed UTF-8
+    // (escapeControls), so that a name's stray bytes and controls reach no terminal or parser.
+    std::string shown(int sequence) const;
 
 private:
     std::vector<ImportRequest> imports_;

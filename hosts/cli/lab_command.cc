@@ -64,7 +64,7 @@ int frames(const LabOptions& o, const lab::Sequence& s, Outputs& out) {
     std::string error;
     const lab::RunResult run = lab::runTotals(s, settingsOf(o));
     if (!out.text(o.csv, framesCsv(run), error) ||
-        !out.text(o.json, lab::runJson(run, names.of(run.sequence)) + "\n", error) ||
+        !out.text(o.json, lab::runJson(run, names.shown(run.sequence)) + "\n", error) ||
         (!o.plot.empty() && !out.png(o.plot, drawFramesPlot(run, names), error)) ||
         !out.files.commit(error))
         return fail(error);
@@ -98,7 +98,7 @@ int block(const LabOptions& o, const lab::Sequence& s, Outputs& out) {
     const auto report = lab::inspectBlock(run, *o.frame, col, row);
     if (!report) return fail("--block: no such block");  // checked before the run
     std::string error;
-    if (!out.text(o.json, lab::blockJson(*report, run.result(), names.of(s.number)) + "\n",
+    if (!out.text(o.json, lab::blockJson(*report, run.result(), names.shown(s.number)) + "\n",
                   error) ||
         !out.files.commit(error))
         return fail(error);

@@ -30,8 +30,9 @@ std::string psnrCell(const std::optional<double>& psnr) {
     return psnr ? format("%.2f", *psnr) : "lossless";
 }
 
+// The first line of a table: labTitle, printable.
 std::string settingsLine(const lab::RunResult& run, const SequenceNames& names) {
-    return labTitle(run, names) + "\n";
+    return escapeControls(labTitle(run, names)) + "\n";
 }
 
 }  // namespace
@@ -82,8 +83,9 @@ std::string framesCsv(const lab::RunResult& run) {
 
 std::string sweepTable(const std::vector<lab::RunResult>& runs, const SequenceNames& names) {
     std::string out =
-        (runs.empty() ? "\n"
-                      : names.of(runs[0].sequence) + vectorsNote(runs[0].settings.vectors) + "\n") +
+        (runs.empty()
+             ? "\n"
+             : names.shown(runs[0].sequence) + vectorsNote(runs[0].settings.vectors) + "\n") +
         "  step  loop    estimate  total bits  bits/frame  mean PSNR dB  bits/sample\n";
     for (const lab::RunResult& r : runs) {
         const lab::RunTotals& t = r.totals;

@@ -15,6 +15,10 @@ std::string SequenceNames::of(int sequence) const {
     return name ? name : "sequence " + std::to_string(sequence);
 }
 
+std::string SequenceNames::shown(int sequence) const {
+    return escapeControls(of(sequence));
+}
+
 std::string describe(const Content& content, const SequenceNames& names) {
     if (content.mode == 0) return content.sequence == 0 ? "empty" : names.of(content.sequence);
     std::string text = std::string(modeWord(content.mode)) + ", " + names.of(content.sequence);

@@ -173,6 +173,34 @@ TEST_F(Import, TheLabsJsonNamesTheClipItCoded) {
     }
 }
 
+// A name's stray byte and terminal escape reach the tables and the JSON as the messages show
+// them: well-formed UTF-8, one printable line, no raw control for a terminal to act on.
+TEST_F(Import, AFileNamesStrayBytesAndControlsAreShownInTablesAndJson) {
+    const std::string name = "bad\xFF\x1B[2J.y4m";
+    write(name, test::makeY4m(kClip));
+    // The tables' first line begins with the name as shown.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"lab", "frames", "--seq", name},
+          {"lab", "block", "--seq", name, "--frame", "1", "--block", "2,2"},
+          {"lab", "sweep", "--seq", name, "--steps", "8"}}) {
+        ASSERT_EQ(tarnel(args), 0) << err;
+        EXPECT_EQ(out.substr(0, out.find_first_of(",\n")), R"(bad\xFF\x1B[2J.y4m)") << args[1];
+        EXPECT_EQ(out.find('\x1B'), std::string::npos) << args[1];
+    }
+    // In JSON the backslash of each escape is itself escaped.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"lab", "frames", "--seq", name},
+          {"lab", "block", "--seq", name, "--frame", "1", "--block", "2,2"}}) {
+        std::vector<std::string> withJson = args;
+        withJson.insert(withJson.end(), {"--json", "o.json"});
+        ASSERT_EQ(tarnel(withJson), 0) << err;
+        EXPECT_NE(file("o.json").find(R"("sequenceName":"bad\\xFF\\x1B[2J.y4m")"),
+                  std::string::npos)
+            << file("o.json").substr(0, 80);
+        std::filesystem::remove(dir + "/o.json");
+    }
+}
+
 TEST_F(Import, ALongFileNameLeavesTheSettingsInTheTitle) {
     // Near the longest file name Linux takes.
     const std::string name = std::string(240, 'n') + ".y4m";
